@@ -1,0 +1,19 @@
+# Warnings and floating-point rules for every target of this project.
+#
+# The colour model must give the same bits on every platform: no fused
+# multiply-add, no excess precision (SSE2 arithmetic on 32-bit x86), no
+# fast-math reassociation.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -ffp-contract=off -fno-fast-math)
+    if(MIRROWEN_WARNINGS_AS_ERRORS)
+        add_compile_options(-Werror)
+    endif()
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
+        add_compile_options(-msse2 -mfpmath=sse)
+    endif()
+elseif(MSVC)
+    add_compile_options(/W4 /fp:precise)
+    if(MIRROWEN_WARNINGS_AS_ERRORS)
+        add_compile_options(/WX)
+    endif()
+endif()

@@ -1,0 +1,90 @@
+/*
+ * Mirrowen: printed colours that follow a colour temperature.
+ *
+ * The library turns a colour-temperature setting into red, green and blue
+ * white-balance gains (blackbody white, CIE 1931 2-degree observer, Bradford
+ * adaptation of the sRGB D65 white, 1/2.2 gamma, largest gain exactly 1) and
+ * multiplies the pixels of 24-bit blue-green-red images by them.
+ *
+ * All functions are plain C, run on the caller's thread, keep no state
+ * between calls and never throw. Every result is a signed 32-bit integer.
+ */
+#ifndef MIRROWEN_H
+#define MIRROWEN_H
+
+#include <stdint.h>
+
+/* MIRROWEN_CALL: the platform's standard calling convention (__stdcall on
+ * 32-bit Windows, where the exported names stay undecorated; the default
+ * convention everywhere else). */
+#if defined(_WIN32)
+#define MIRROWEN_CALL __stdcall
+#else
+#define MIRROWEN_CALL
+#endif
+
+/* MIRROWEN_API: marks the exported functions. Define MIRROWEN_STATIC when
+ * linking the library's objects directly instead of the shared library. */
+#if defined(MIRROWEN_STATIC)
+#define MIRROWEN_API
+#elif defined(_WIN32)
+#if defined(MIRROWEN_BUILD)
+#define MIRROWEN_API __declspec(dllexport)
+#else
+#define MIRROWEN_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define MIRROWEN_API __attribute__((visibility("default")))
+#else
+#define MIRROWEN_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Red, green and blue, in that order: three consecutive doubles, passed as a
+ * pointer to the first. As factors they are fractions from 0 to 1; a triple
+ * whose red element is 0 means "no factors set" and is treated as 1, 1, 1. */
+typedef struct RgbTriple {
+    double red;
+    double green;
+    double blue;
+} RgbTriple;
+
+/* An image held by the caller: rows of 3-byte pixels in blue, green, red
+ * order. Row y starts y * stride bytes after `pixels`, where
+ * stride = ((bitsPerPixel * width) / 8 + 3) / 4 * 4, the row size of a
+ * bitmap (3 * width rounded up to a multiple of 4 at 24 bits per pixel).
+ * Row padding is never read or written. */
+typedef struct BmpBuffer {
+    int32_t width;        /* pixels per row */
+    int32_t height;       /* number of rows, taken in memory order */
+    int32_t bitsPerPixel; /* 24 for the images converted; 24 or more */
+    uint8_t* pixels;      /* first byte of the first row */
+} BmpBuffer;
+
+/*
+ * Converts `image` in place: each pixel's red, green and blue bytes are
+ * multiplied by gain * factor for that channel and truncated toward zero.
+ *
+ * cct      colour-temperature setting, as GetTemperFollowValue delivers it;
+ *          0 means no temperature correction (gains 1, 1, 1).
+ * factors  the caller's factor triple. If its red element is 0 it is
+ *          replaced by 1, 1, 1 in the caller's memory.
+ *
+ * The memory at `pixels` must hold (height - 1) * stride + 3 * width bytes.
+ *
+ * Returns 0 when the image was converted, or -1 with the pixels and the
+ * triple untouched when: `image` is null; bitsPerPixel is below 24;
+ * bitsPerPixel * width does not fit 32 bits; `pixels` is null while there
+ * are pixels to convert; `factors` is null.
+ */
+MIRROWEN_API int32_t MIRROWEN_CALL BmpBufferConvert(const BmpBuffer* image, RgbTriple* factors,
+                                                    int32_t cct);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MIRROWEN_H */

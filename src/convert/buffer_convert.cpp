@@ -1,0 +1,43 @@
+// BmpBufferConvert: in-place conversion of a caller's 24-bit image.
+#include <cstddef>
+#include <type_traits>
+
+#include "convert/gain_pass.h"
+#include "convert/row_layout.h"
+#include "mirrowen.h"
+
+namespace {
+
+// The records cross the C interface; their layout is the platform ABI's.
+static_assert(sizeof(RgbTriple) == 3 * sizeof(double), "RgbTriple is three packed doubles");
+static_assert(offsetof(RgbTriple, red) == 0 && offsetof(RgbTriple, green) == 8 &&
+                  offsetof(RgbTriple, blue) == 16,
+              "RgbTriple order is red, green, blue");
+static_assert(offsetof(BmpBuffer, width) == 0 && offsetof(BmpBuffer, height) == 4 &&
+                  offsetof(BmpBuffer, bitsPerPixel) == 8,
+              "BmpBuffer starts with three 32-bit fields");
+static_assert(offsetof(BmpBuffer, pixels) == (sizeof(void*) == 8 ? 16 : 12),
+              "BmpBuffer.pixels sits at its natural alignment");
+static_assert(std::is_standard_layout<BmpBuffer>::value, "BmpBuffer is a C record");
+
+// Depths below 24 would make three-byte pixels run past their rows.
+constexpr std::int32_t kMinBitsPerPixel = 24;
+
+}  // namespace
+
+extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL BmpBufferConvert(const BmpBuffer* image,
+                                                                    RgbTriple* factors,
+                                                                    std::int32_t cct) {
+    if (image == nullptr || image->bitsPerPixel < kMinBitsPerPixel) {
+        return -1;
+    }
+    std::int32_t stride = 0;
+    if (!mirrowen::RowStride(image->bitsPerPixel, image->width, &stride)) {
+        return -1;
+    }
+    if (image->pixels == nullptr && image->width > 0 && image->height > 0) {
+        return -1;
+    }
+    return mirrowen::ApplyGainPass(image->width, image->height, stride, image->pixels,
+                                   image->pixels, factors, cct);
+}

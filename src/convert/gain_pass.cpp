@@ -1,0 +1,28 @@
+#include "convert/gain_pass.h"
+
+#include "color/blackbody_gains.h"
+#include "convert/kernels/scalar_kernel.h"
+
+namespace mirrowen {
+
+std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t stride,
+                           const std::uint8_t* src, std::uint8_t* dst, RgbTriple* factors,
+                           std::int32_t cct) {
+    RgbTriple gains = {1.0, 1.0, 1.0};
+    if (cct != 0 && TemperatureToGains(CctToTemperature(cct), &gains) != 0) {
+        return -1;
+    }
+    if (factors == nullptr) {
+        return -1;
+    }
+    // A zero red factor (either sign) means no factors are set.
+    if (factors->red == 0.0) {
+        *factors = RgbTriple{1.0, 1.0, 1.0};
+    }
+    const ChannelFactors channel = {gains.blue * factors->blue, gains.green * factors->green,
+                                    gains.red * factors->red};
+    ConvertPixelsScalar(channel, width, height, stride, src, dst);
+    return 0;
+}
+
+}  // namespace mirrowen

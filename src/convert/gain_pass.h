@@ -1,0 +1,22 @@
+// The pixel pass shared by the in-memory and the file converter.
+#ifndef MIRROWEN_CONVERT_GAIN_PASS_H
+#define MIRROWEN_CONVERT_GAIN_PASS_H
+
+#include <cstdint>
+
+#include "mirrowen.h"
+
+namespace mirrowen {
+
+// Computes the gains for `cct` (1, 1, 1 for 0), replaces a factor triple
+// whose red element is 0 by 1, 1, 1, and writes every pixel of `src`
+// multiplied by gain x factor per channel to `dst` (which may equal `src`).
+// Returns 0, or -1 with nothing written when the gains cannot be computed
+// or `factors` is null.
+std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t stride,
+                           const std::uint8_t* src, std::uint8_t* dst, RgbTriple* factors,
+                           std::int32_t cct);
+
+}  // namespace mirrowen
+
+#endif

@@ -1,0 +1,35 @@
+// The public interface as a host sees it: through the shared library.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "mirrowen.h"
+
+extern "C" int mirrowen_header_compiles_as_c(void);
+
+namespace {
+
+TEST(InterfaceTest, HeaderIsUsableFromC) {
+    EXPECT_EQ(mirrowen_header_compiles_as_c(), 0);
+}
+
+TEST(InterfaceTest, SignatureIsThePublishedOne) {
+    using Expected = std::int32_t(MIRROWEN_CALL*)(const BmpBuffer*, RgbTriple*, std::int32_t);
+    Expected fn = &BmpBufferConvert;
+    EXPECT_NE(fn, nullptr);
+}
+
+TEST(InterfaceTest, ConvertsThroughTheSharedLibrary) {
+    std::uint8_t pixels[4] = {255, 255, 255, 7};
+    BmpBuffer image = {1, 1, 24, pixels};
+    RgbTriple factors = {0, 0, 0};
+    ASSERT_EQ(BmpBufferConvert(&image, &factors, 5000), 0);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[1], 245);
+    EXPECT_EQ(pixels[2], 249);
+    EXPECT_EQ(pixels[3], 7);
+    EXPECT_EQ(factors.red, 1.0);
+}
+
+}  // namespace
