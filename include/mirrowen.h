@@ -65,6 +65,35 @@ typedef struct BmpBuffer {
 } BmpBuffer;
 
 /*
+ * Reads the colour-follow settings: the mode and the user's manual setting
+ * from the current user's key SOFTWARE\Quorvel\Ombrell\ColorFollow
+ * (AutoColorFollow, ManualCCT), and in automatic mode the sensor's setting and
+ * the red, green and blue factors from the machine-wide key
+ * SOFTWARE\Quorvel\Glasswick\Printer (SensorCCT, "r", "g", "b"). Outside
+ * Windows the two hives are the files mirrowen/user.reg and
+ * mirrowen/system.reg of the XDG configuration directories (see README.md).
+ *
+ * factors  written: 1, 1, 1 unless the result is 0; then 0, 0, 0 in manual
+ *          mode, or in automatic mode the three factors in [0, 1], each 0
+ *          where it cannot be read.
+ * cct      written: 5000 unless the result is 0; then the manual setting, or
+ *          in automatic mode the sensor's setting (0 where it cannot be read).
+ *
+ * Returns
+ *    0  the settings were read and copied out (manual or automatic mode);
+ *   -1  `cct` is null (nothing written) or `factors` is null (only `cct`
+ *       written);
+ *    3  colour follow is off (AutoColorFollow 0), or manual mode found a
+ *       ManualCCT of 0;
+ *   other positive numbers: in manual mode (AutoColorFollow 2, or absent or
+ *       unreadable), the Windows error number with which opening the current
+ *       user's key or reading ManualCCT failed: 2 no such key or value,
+ *       5 access denied, 234 a value longer than four bytes, 1009 a hive
+ *       file that does not follow the .reg format.
+ */
+MIRROWEN_API int32_t MIRROWEN_CALL GetTemperFollowValue(RgbTriple* factors, int32_t* cct);
+
+/*
  * Converts `image` in place: each pixel's red, green and blue bytes are
  * multiplied by gain * factor for that channel and truncated toward zero.
  *

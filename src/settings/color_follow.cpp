@@ -1,0 +1,161 @@
+// GetTemperFollowValue: the colour-follow mode, the colour-temperature
+// setting and the factors, read from the registry.
+#include <cstdint>
+
+#include "mirrowen.h"
+#include "settings/factor_text.h"
+#include "settings/registry.h"
+
+namespace mirrowen {
+
+namespace {
+
+// Written by the printer component: the user's mode and manual setting.
+constexpr char16_t kColorFollowKey[] = u"SOFTWARE\\Quorvel\\Ombrell\\ColorFollow";
+// Written by the display-enhancement component: the sensor's setting and factors.
+constexpr char16_t kPrinterKey[] = u"SOFTWARE\\Quorvel\\Glasswick\\Printer";
+
+constexpr std::int32_t kModeOff = 0;
+constexpr std::int32_t kModeManual = 2;
+constexpr std::int32_t kResultNotFollowing = 3;  // off, or a manual setting of 0
+
+constexpr std::int32_t kDefaultCct = 5000;
+
+// Text values are read into 256 bytes: at most 128 UTF-16 units.
+constexpr std::uint32_t kTextBytes = 256;
+
+// Reads a value of an open key as a number: four bytes set to 0 and offered
+// whole, whatever the value's type; the bytes delivered form a little-endian
+// 32-bit integer, the rest stay 0.
+std::int32_t ReadNumber(RegistryKey* key, const char16_t* name, std::int32_t* number) {
+    std::uint8_t data[4] = {0, 0, 0, 0};
+    std::uint32_t size = sizeof data;
+    const std::int32_t status = QueryRegistryValue(key, name, data, &size);
+    if (status == kErrorSuccess) {
+        *number = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
+            static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24);
+    }
+    return status;
+}
+
+// Opens `path` in `hive`, reads one number from it and closes it again.
+std::int32_t ReadNumberValue(Hive hive, const char16_t* path, const char16_t* name,
+                             std::int32_t* number) {
+    RegistryKey* key = nullptr;
+    std::int32_t status = OpenRegistryKey(hive, path, &key);
+    if (status != kErrorSuccess) {
+        return status;
+    }
+    status = ReadNumber(key, name, number);
+    CloseRegistryKey(key);
+    return status;
+}
+
+// The user's manual setting: 0 with it in `*cct`, 3 when it is 0, or the
+// Windows error number of the open or the read.
+std::int32_t ReadManualCct(std::int32_t* cct) {
+    std::int32_t manual = 0;
+    const std::int32_t status =
+        ReadNumberValue(Hive::kCurrentUser, kColorFollowKey, u"ManualCCT", &manual);
+    if (status != kErrorSuccess) {
+        return status;
+    }
+    if (manual == 0) {
+        return kResultNotFollowing;
+    }
+    *cct = manual;
+    return kErrorSuccess;
+}
+
+// One factor from its text in the machine-wide key `path`, clamped to [0, 1].
+// Returns 0, or a Windows error number with `*factor` untouched.
+std::int32_t ReadFactorValue(const char16_t* path, const char16_t* name, double* factor) {
+    RegistryKey* key = nullptr;
+    std::int32_t status = OpenRegistryKey(Hive::kLocalMachine, path, &key);
+    if (status != kErrorSuccess) {
+        return status;
+    }
+    std::uint8_t data[kTextBytes];
+    std::uint32_t size = kTextBytes;
+    status = QueryRegistryValue(key, name, data, &size);
+    if (status != kErrorSuccess) {
+        CloseRegistryKey(key);
+        return status;
+    }
+    // The text runs to the first zero character or the end of the data.
+    char16_t text[kTextBytes / 2];
+    std::size_t length = 0;
+    while (length < size / 2) {
+        const char16_t c = static_cast<char16_t>(data[2 * length] | data[2 * length + 1] << 8);
+        if (c == u'\0') {
+            break;
+        }
+        text[length++] = c;
+    }
+    double number = 0.0;
+    if (!ParseFactorText(text, length, &number)) {
+        CloseRegistryKey(key);
+        return kErrorNotEnoughMemory;
+    }
+    if (number < 0.0) {
+        number = 0.0;
+    } else if (number > 1.0) {
+        number = 1.0;
+    }
+    *factor = number;
+    CloseRegistryKey(key);
+    return kErrorSuccess;
+}
+
+// The mode decides what is read: 3 when off, the manual setting (with the
+// factors 0, 0, 0), or in automatic mode the sensor's setting and the three
+// factors, each 0 where it cannot be read.
+std::int32_t ReadColorFollowSettings(std::int32_t* cct, RgbTriple* factors) {
+    *cct = 0;
+    *factors = RgbTriple{0.0, 0.0, 0.0};
+    std::int32_t mode = 0;
+    const std::int32_t status =
+        ReadNumberValue(Hive::kCurrentUser, kColorFollowKey, u"AutoColorFollow", &mode);
+    if (status != kErrorSuccess || mode == kModeManual) {
+        return ReadManualCct(cct);
+    }
+    if (mode == kModeOff) {
+        return kResultNotFollowing;
+    }
+    std::int32_t sensor = 0;
+    if (ReadNumberValue(Hive::kLocalMachine, kPrinterKey, u"SensorCCT", &sensor) == kErrorSuccess) {
+        *cct = sensor;
+    }
+    // A factor that cannot be read stays 0; automatic mode never fails.
+    ReadFactorValue(kPrinterKey, u"r", &factors->red);
+    ReadFactorValue(kPrinterKey, u"g", &factors->green);
+    ReadFactorValue(kPrinterKey, u"b", &factors->blue);
+    return kErrorSuccess;
+}
+
+}  // namespace
+
+}  // namespace mirrowen
+
+extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL GetTemperFollowValue(RgbTriple* factors,
+                                                                        std::int32_t* cct) {
+    // Without a place for the setting nothing is written at all.
+    if (cct == nullptr) {
+        return -1;
+    }
+    *cct = mirrowen::kDefaultCct;
+    if (factors == nullptr) {
+        return -1;
+    }
+    *factors = RgbTriple{1.0, 1.0, 1.0};
+    std::int32_t setting = 0;
+    RgbTriple read = {0.0, 0.0, 0.0};
+    const std::int32_t status = mirrowen::ReadColorFollowSettings(&setting, &read);
+    if (status != mirrowen::kErrorSuccess) {
+        return status;
+    }
+    *cct = setting;
+    *factors = read;
+    return status;
+}

@@ -1,0 +1,47 @@
+// The registry as the settings reader sees it: open a key of a hive for
+// reading, query one value into the caller's buffer, close the key. Results
+// are Windows error numbers. On Windows this is the real registry; elsewhere
+// it is a stand-in read from registry export files (.reg).
+#ifndef MIRROWEN_SETTINGS_REGISTRY_H
+#define MIRROWEN_SETTINGS_REGISTRY_H
+
+#include <cstdint>
+
+namespace mirrowen {
+
+// The Windows error numbers that the readers and the stand-in use.
+constexpr std::int32_t kErrorSuccess = 0;           // ERROR_SUCCESS
+constexpr std::int32_t kErrorFileNotFound = 2;      // ERROR_FILE_NOT_FOUND: no such key or value
+constexpr std::int32_t kErrorAccessDenied = 5;      // ERROR_ACCESS_DENIED
+constexpr std::int32_t kErrorNotEnoughMemory = 8;   // ERROR_NOT_ENOUGH_MEMORY
+constexpr std::int32_t kErrorMoreData = 234;        // ERROR_MORE_DATA: value larger than offered
+constexpr std::int32_t kErrorBadDb = 1009;          // ERROR_BADDB: the hive is corrupt
+
+// The two hives the settings live in.
+enum class Hive {
+    kCurrentUser,   // HKEY_CURRENT_USER: the user's own settings
+    kLocalMachine,  // HKEY_LOCAL_MACHINE: settings for the whole machine
+};
+
+// An open key; only the backend knows what is behind it.
+struct RegistryKey;
+
+// Opens `path` (UTF-16, zero-terminated, backslash-separated) in `hive` with
+// options 0 and KEY_READ access. Returns 0 with `*key` set, or a Windows
+// error number with `*key` untouched and nothing to close.
+std::int32_t OpenRegistryKey(Hive hive, const char16_t* path, RegistryKey** key) noexcept;
+
+// Copies the data of value `name` of `key` (null or empty: the key's default
+// value) into `data`, which holds `*size` bytes. Returns 0 with `*size` set to
+// the number of bytes delivered; 2 when the value does not exist; 234 when
+// the value is larger than `*size` (`*size` then tells its size); or another
+// Windows error number. The value's type is not reported.
+std::int32_t QueryRegistryValue(RegistryKey* key, const char16_t* name, std::uint8_t* data,
+                                std::uint32_t* size) noexcept;
+
+// Closes a key that OpenRegistryKey opened.
+void CloseRegistryKey(RegistryKey* key) noexcept;
+
+}  // namespace mirrowen
+
+#endif

@@ -1,0 +1,197 @@
+// The registry layer where there is no Windows registry: each hive is a
+// registry export file (.reg) in the XDG configuration directories, read
+// afresh at every open and never written.
+//
+//   per user      $XDG_CONFIG_HOME/mirrowen/user.reg ($HOME/.config when unset)
+//   machine-wide  mirrowen/system.reg in the first directory of
+//                 $XDG_CONFIG_DIRS (/etc/xdg when unset) that holds one
+#include "settings/registry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/reg_file.h"
+
+namespace mirrowen {
+
+// The open key: every section of the file that names it, in file order.
+struct RegistryKey {
+    RegFileKeys sections;
+};
+
+namespace {
+
+// A hive file larger than this is not a settings file: it is refused as not
+// following the format, so that no file can make an open slow or costly.
+constexpr std::size_t kMaxHiveFileBytes = 1 << 20;
+
+// A variable's value if it is an absolute path; relative ones are ignored,
+// as the XDG base directory rules ask.
+std::string AbsolutePathFrom(const char* value) {
+    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+}
+
+// Opens a file read-only without blocking (a FIFO must not hang the call).
+// Returns 0 with `*fd`, 2 when there is no such file, 5 otherwise.
+std::int32_t OpenFile(const std::string& path, int* fd) {
+    const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? kErrorFileNotFound : kErrorAccessDenied;
+    }
+    *fd = opened;
+    return kErrorSuccess;
+}
+
+// Opens the file that stands in for `hive`.
+std::int32_t OpenHiveFile(Hive hive, int* fd) {
+    if (hive == Hive::kCurrentUser) {
+        std::string home = AbsolutePathFrom(std::getenv("XDG_CONFIG_HOME"));
+        if (home.empty()) {
+            home = AbsolutePathFrom(std::getenv("HOME"));
+            if (home.empty()) {
+                return kErrorFileNotFound;
+            }
+            home += "/.config";
+        }
+        return OpenFile(home + "/mirrowen/user.reg", fd);
+    }
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    const std::string_view list = dirs != nullptr && dirs[0] != '\0' ? dirs : "/etc/xdg";
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        const std::string_view dir = list.substr(start, end - start);
+        start = end + 1;
+        if (dir.empty() || dir.front() != '/') {
+            continue;
+        }
+        const std::int32_t status = OpenFile(std::string(dir) + "/mirrowen/system.reg", fd);
+        if (status != kErrorFileNotFound) {
+            return status;
+        }
+    }
+    return kErrorFileNotFound;
+}
+
+// Reads the whole hive file: 0, 2 or 5 as for OpenFile, 5 for anything but a
+// regular file or a failed read, 1009 for a file above the size limit.
+std::int32_t ReadHiveFile(Hive hive, std::vector<std::uint8_t>* bytes) {
+    int fd = -1;
+    std::int32_t status = OpenHiveFile(hive, &fd);
+    if (status != kErrorSuccess) {
+        return status;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        status = kErrorAccessDenied;
+    } else {
+        // Read up to one byte past the limit, so a larger file is seen.
+        bytes->resize(kMaxHiveFileBytes + 1);
+        std::size_t have = 0;
+        while (have < bytes->size()) {
+            const ssize_t got = read(fd, bytes->data() + have, bytes->size() - have);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                status = kErrorAccessDenied;
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            have += static_cast<std::size_t>(got);
+        }
+        bytes->resize(have);
+        if (status == kErrorSuccess && have > kMaxHiveFileBytes) {
+            status = kErrorBadDb;
+        }
+    }
+    close(fd);
+    return status;
+}
+
+std::u16string_view HiveName(Hive hive) {
+    return hive == Hive::kCurrentUser ? u"HKEY_CURRENT_USER" : u"HKEY_LOCAL_MACHINE";
+}
+
+// A key exists when a section names it or one of its subkeys.
+bool KeyExists(const RegFileKeys& keys, std::u16string_view path) {
+    for (const RegFileKey& section : keys) {
+        const std::u16string_view name = section.path;
+        if (name.size() >= path.size() && SameRegistryName(name.substr(0, path.size()), path) &&
+            (name.size() == path.size() || name[path.size()] == u'\\')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::int32_t OpenRegistryKey(Hive hive, const char16_t* path, RegistryKey** key) noexcept {
+    try {
+        std::vector<std::uint8_t> bytes;
+        const std::int32_t status = ReadHiveFile(hive, &bytes);
+        if (status != kErrorSuccess) {
+            return status;
+        }
+        RegFileKeys keys;
+        if (!ParseRegFile(bytes.data(), bytes.size(), HiveName(hive), &keys)) {
+            return kErrorBadDb;
+        }
+        const std::u16string_view wanted = path;
+        if (!KeyExists(keys, wanted)) {
+            return kErrorFileNotFound;
+        }
+        auto opened = std::make_unique<RegistryKey>();
+        for (RegFileKey& section : keys) {
+            if (SameRegistryName(section.path, wanted)) {
+                opened->sections.push_back(std::move(section));
+            }
+        }
+        *key = opened.release();
+        return kErrorSuccess;
+    } catch (...) {
+        // Only allocations throw here.
+        return kErrorNotEnoughMemory;
+    }
+}
+
+std::int32_t QueryRegistryValue(RegistryKey* key, const char16_t* name, std::uint8_t* data,
+                                std::uint32_t* size) noexcept {
+    const std::u16string_view wanted = name != nullptr ? name : u"";
+    // The last definition in the file wins, as when the file is imported.
+    for (auto section = key->sections.rbegin(); section != key->sections.rend(); ++section) {
+        for (auto value = section->values.rbegin(); value != section->values.rend(); ++value) {
+            if (!SameRegistryName(value->name, wanted)) {
+                continue;
+            }
+            const std::size_t length = value->data.size();
+            if (length > *size) {
+                *size = static_cast<std::uint32_t>(length);
+                return kErrorMoreData;
+            }
+            if (length > 0) {
+                std::memcpy(data, value->data.data(), length);
+            }
+            *size = static_cast<std::uint32_t>(length);
+            return kErrorSuccess;
+        }
+    }
+    return kErrorFileNotFound;
+}
+
+void CloseRegistryKey(RegistryKey* key) noexcept { delete key; }
+
+}  // namespace mirrowen
