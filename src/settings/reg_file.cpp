@@ -1,5 +1,7 @@
 #include "settings/reg_file.h"
 
+#include <utility>
+
 namespace mirrowen {
 
 namespace {
