@@ -18,6 +18,15 @@ TEST(InterfaceTest, SignatureIsThePublishedOne) {
     using Expected = std::int32_t(MIRROWEN_CALL*)(const BmpBuffer*, RgbTriple*, std::int32_t);
     Expected fn = &BmpBufferConvert;
     EXPECT_NE(fn, nullptr);
+    using ExpectedSettings = std::int32_t(MIRROWEN_CALL*)(RgbTriple*, std::int32_t*);
+    ExpectedSettings settings = &GetTemperFollowValue;
+    EXPECT_NE(settings, nullptr);
+}
+
+TEST(InterfaceTest, NullArgumentsAreRefusedThroughTheSharedLibrary) {
+    std::int32_t cct = 7;
+    EXPECT_EQ(GetTemperFollowValue(nullptr, &cct), -1);
+    EXPECT_EQ(cct, 5000);
 }
 
 TEST(InterfaceTest, ConvertsThroughTheSharedLibrary) {
