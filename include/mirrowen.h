@@ -112,6 +112,39 @@ MIRROWEN_API int32_t MIRROWEN_CALL GetTemperFollowValue(RgbTriple* factors, int3
 MIRROWEN_API int32_t MIRROWEN_CALL BmpBufferConvert(const BmpBuffer* image, RgbTriple* factors,
                                                     int32_t cct);
 
+/*
+ * Converts the 24-bit bitmap file `srcBmppath` into a new file `dstBmppath`:
+ * the 54 header bytes exactly as read, then the pixel rows converted as
+ * BmpBufferConvert does (bitsPerPixel 24). The header is not examined beyond
+ * the width (offset 18) and the height (offset 22), signed 32-bit
+ * little-endian numbers: the rows are taken from byte 54, each
+ * (3 * width + 3) / 4 * 4 bytes with its padding carried over, and any bytes
+ * after the last row are dropped. The paths are narrow strings passed to the
+ * runtime's open; each may be at most 260 bytes long.
+ *
+ * factors  the caller's factor triple. If its red element is 0 it is
+ *          replaced by 1, 1, 1 in the caller's memory once the source has
+ *          been read, even if a later step fails.
+ *
+ * The destination is opened only after the whole source has been read and
+ * converted: every failure before that leaves it as it was.
+ *
+ * Returns
+ *    0  the destination was written;
+ *   -1  a path is null or longer than 260 bytes; the source is shorter than
+ *       its header and rows; the width or height is negative or above
+ *       100000; the memory for the image cannot be obtained; `factors` is
+ *       null; or writing or closing a file failed, in which case the
+ *       destination keeps what was written;
+ *   13  both paths name the same file (by any spelling or link), which is
+ *       left unchanged;
+ *   other positive numbers: the runtime's error number from opening the
+ *       source or the destination, such as 2 for a missing file or
+ *       directory or 13 for access denied.
+ */
+MIRROWEN_API int32_t MIRROWEN_CALL BmpPathConvert(const char* srcBmppath, const char* dstBmppath,
+                                                  RgbTriple* factors, int32_t cct);
+
 #ifdef __cplusplus
 }
 #endif

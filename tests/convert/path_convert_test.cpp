@@ -1,0 +1,293 @@
+// BmpPathConvert on bitmap files that the tests write: results, converted
+// bytes, and what becomes of the destination on every failure.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "mirrowen.h"
+#include "scratch_directory.h"
+#include "test_bitmap.h"
+
+namespace {
+
+using mirrowen_test::Bitmap;
+using mirrowen_test::BitmapHeader;
+using mirrowen_test::Bytes;
+using mirrowen_test::Converted;
+using mirrowen_test::ScratchDirectory;
+namespace fs = std::filesystem;
+
+enum class Source {
+    kFile,       // <dir>/source.bmp
+    kMissing,    // a path where no file is
+    kPathOf260,  // a path of exactly 260 bytes
+    kPathOf261,
+};
+
+enum class Destination {
+    kFresh,          // <dir>/out.bmp, not there before
+    kExisting,       // <dir>/out.bmp, holding kOldContent before the call
+    kMissingFolder,  // <dir>/missing/out.bmp
+    kPathOf260,
+    kPathOf261,
+    kSamePath,       // the source's own path
+    kOtherSpelling,  // <dir>/sub/../source.bmp
+    kSymlink,        // a symbolic link to the source
+    kHardLink,       // a second name of the source
+    kDevFull,        // a device on which every write fails
+};
+
+const Bytes kOldContent(200, 0x5A);
+
+struct PathCase {
+    const char* name;
+    Bytes source;  // the source file's content
+    Source sourceKind;
+    Destination destination;
+    std::optional<RgbTriple> factors;  // nothing: a null factor pointer
+    std::int32_t cct;
+    std::int32_t expectedResult;
+    RgbTriple expectedFactors;
+    // What the destination must hold; nothing: the call must not have
+    // written it (not created, still kOldContent, or the unchanged source).
+    std::optional<Bytes> expectedOutput;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+// A path of exactly `length` bytes inside `dir`, ending in "/" + leaf, whose
+// directory exists.
+std::string PathOfLength(const ScratchDirectory& dir, std::size_t length, const std::string& leaf) {
+    const std::size_t fixed = dir.Path().size() + 2 + leaf.size();
+    EXPECT_LT(fixed, length);
+    const std::string folder = dir.File(std::string(length - fixed, 'p'));
+    fs::create_directories(folder);
+    const std::string path = folder + "/" + leaf;
+    EXPECT_EQ(path.size(), length);
+    return path;
+}
+
+bool DestinationIsSource(Destination d) {
+    return d == Destination::kSamePath || d == Destination::kOtherSpelling ||
+           d == Destination::kSymlink || d == Destination::kHardLink;
+}
+
+class PathConvertTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathConvertTest, Converts) {
+    const PathCase& c = GetParam();
+    ScratchDirectory dir;
+
+    std::string source = dir.File("source.bmp");
+    switch (c.sourceKind) {
+        case Source::kFile: break;
+        case Source::kMissing: source = dir.File("absent.bmp"); break;
+        case Source::kPathOf260: source = PathOfLength(dir, 260, "s.bmp"); break;
+        case Source::kPathOf261: source = PathOfLength(dir, 261, "s.bmp"); break;
+    }
+    if (c.sourceKind != Source::kMissing) {
+        mirrowen_test::WriteBytes(source, c.source);
+    }
+
+    std::string destination = dir.File("out.bmp");
+    switch (c.destination) {
+        case Destination::kFresh: break;
+        case Destination::kExisting: mirrowen_test::WriteBytes(destination, kOldContent); break;
+        case Destination::kMissingFolder: destination = dir.File("missing/out.bmp"); break;
+        case Destination::kPathOf260: destination = PathOfLength(dir, 260, "d.bmp"); break;
+        case Destination::kPathOf261: destination = PathOfLength(dir, 261, "d.bmp"); break;
+        case Destination::kSamePath: destination = source; break;
+        case Destination::kOtherSpelling:
+            fs::create_directory(dir.File("sub"));
+            destination = dir.File("sub/../source.bmp");
+            break;
+        case Destination::kSymlink:
+            destination = dir.File("link.bmp");
+            fs::create_symlink(source, destination);
+            break;
+        case Destination::kHardLink:
+            destination = dir.File("hard.bmp");
+            fs::create_hard_link(source, destination);
+            break;
+        case Destination::kDevFull: destination = "/dev/full"; break;
+    }
+
+    RgbTriple factors = c.factors.value_or(RgbTriple{});
+    EXPECT_EQ(BmpPathConvert(source.c_str(), destination.c_str(), c.factors ? &factors : nullptr,
+                             c.cct),
+              c.expectedResult);
+
+    if (c.factors) {
+        EXPECT_EQ(factors.red, c.expectedFactors.red);
+        EXPECT_EQ(factors.green, c.expectedFactors.green);
+        EXPECT_EQ(factors.blue, c.expectedFactors.blue);
+    }
+    if (c.sourceKind != Source::kMissing) {
+        EXPECT_EQ(mirrowen_test::ReadBytes(source), c.source) << "the source changed";
+    }
+    if (c.expectedOutput) {
+        EXPECT_EQ(mirrowen_test::ReadBytes(destination), c.expectedOutput);
+    } else if (c.destination == Destination::kExisting) {
+        EXPECT_EQ(mirrowen_test::ReadBytes(destination), kOldContent);
+    } else if (c.destination != Destination::kDevFull && !DestinationIsSource(c.destination)) {
+        EXPECT_FALSE(fs::exists(destination)) << "a destination was created";
+    }
+}
+
+const RgbTriple kOnes = {1, 1, 1};
+const RgbTriple kUnset = {0, 0.3, 0.3};  // red 0: replaced by 1, 1, 1
+const RgbTriple kMixed = {0.5, 0.25, 0.75};
+
+Bytes ConvertedMixed(const Bytes& bitmap) { return Converted(bitmap, 0.5, 0.25, 0.75); }
+
+// A file of `size` bytes holding a bitmap of `width` x `height`.
+Bytes HeaderAnd(std::int32_t width, std::int32_t height, std::size_t extra) {
+    return mirrowen_test::Appended(BitmapHeader(width, height), extra);
+}
+
+std::vector<PathCase> Cases() {
+    const Bytes fourByTwo = Bitmap(4, 2);
+    const Bytes fiveByThree = Bitmap(5, 3);
+    const Bytes wide = Bitmap(100000, 1);
+    std::vector<PathCase> cases = {
+        {"unpadded_round_trip", fourByTwo, Source::kFile, Destination::kFresh, kOnes, 0, 0, kOnes,
+         fourByTwo},
+        {"red_halved_truncates", Bitmap(4, 2, Bytes{200, 100, 255}), Source::kFile,
+         Destination::kFresh, RgbTriple{0.5, 1, 1}, 0, 0, {0.5, 1, 1},
+         Bitmap(4, 2, Bytes{200, 100, 127})},
+        {"white_at_5000", Bitmap(3, 2, Bytes{255, 255, 255}), Source::kFile, Destination::kFresh,
+         kOnes, 5000, 0, kOnes, Bitmap(3, 2, Bytes{255, 245, 249})},
+        // Padded rows: the file's own layout, padding carried over.
+        {"padded_width_1", Bitmap(1, 3), Source::kFile, Destination::kFresh, kMixed, 0, 0, kMixed,
+         ConvertedMixed(Bitmap(1, 3))},
+        {"padded_width_2", Bitmap(2, 3), Source::kFile, Destination::kFresh, kMixed, 0, 0, kMixed,
+         ConvertedMixed(Bitmap(2, 3))},
+        {"padded_width_3", Bitmap(3, 3), Source::kFile, Destination::kFresh, kMixed, 0, 0, kMixed,
+         ConvertedMixed(Bitmap(3, 3))},
+        {"padded_width_5", fiveByThree, Source::kFile, Destination::kFresh, kMixed, 0, 0, kMixed,
+         ConvertedMixed(fiveByThree)},
+        {"padded_width_7", Bitmap(7, 3), Source::kFile, Destination::kFresh, kMixed, 0, 0, kMixed,
+         ConvertedMixed(Bitmap(7, 3))},
+        {"trailing_bytes_dropped", mirrowen_test::Appended(fiveByThree, 7), Source::kFile,
+         Destination::kFresh, kMixed, 0, 0, kMixed, ConvertedMixed(fiveByThree)},
+        {"existing_destination_replaced", Bitmap(1, 1), Source::kFile, Destination::kExisting,
+         kMixed, 0, 0, kMixed, ConvertedMixed(Bitmap(1, 1))},
+        {"zero_width_header_only", HeaderAnd(0, 3, 10), Source::kFile, Destination::kFresh, kOnes,
+         0, 0, kOnes, BitmapHeader(0, 3)},
+        {"zero_height_header_only", HeaderAnd(3, 0, 10), Source::kFile, Destination::kFresh, kOnes,
+         0, 0, kOnes, BitmapHeader(3, 0)},
+        {"zero_red_replaced", fourByTwo, Source::kFile, Destination::kFresh, kUnset, 0, 0, kOnes,
+         fourByTwo},
+        {"width_100000_accepted", wide, Source::kFile, Destination::kFresh, kMixed, 0, 0, kMixed,
+         ConvertedMixed(wide)},
+        // Sources that are refused before the destination is opened.
+        {"source_under_26_bytes", mirrowen_test::CutTo(fourByTwo, 25), Source::kFile,
+         Destination::kFresh, kUnset, 0, -1, kUnset, std::nullopt},
+        {"header_cut_short", mirrowen_test::CutTo(fourByTwo, 53), Source::kFile,
+         Destination::kExisting, kUnset, 0, -1, kUnset, std::nullopt},
+        {"rows_cut_short", mirrowen_test::CutTo(fourByTwo, 54 + 23), Source::kFile,
+         Destination::kExisting, kUnset, 0, -1, kUnset, std::nullopt},
+        {"last_padding_missing", mirrowen_test::CutTo(fiveByThree, fiveByThree.size() - 1),
+         Source::kFile, Destination::kFresh, kUnset, 0, -1, kUnset, std::nullopt},
+        {"width_above_100000", Bitmap(100001, 1), Source::kFile, Destination::kFresh, kUnset, 0,
+         -1, kUnset, std::nullopt},
+        {"height_above_100000", HeaderAnd(0, 100001, 0), Source::kFile, Destination::kExisting,
+         kUnset, 0, -1, kUnset, std::nullopt},
+        {"negative_width", HeaderAnd(-1, 2, 24), Source::kFile, Destination::kFresh, kUnset, 0, -1,
+         kUnset, std::nullopt},
+        {"negative_height_top_down", HeaderAnd(2, -2, 24), Source::kFile, Destination::kFresh,
+         kUnset, 0, -1, kUnset, std::nullopt},
+        {"both_negative", HeaderAnd(-2, -2, 24), Source::kFile, Destination::kExisting, kUnset, 0,
+         -1, kUnset, std::nullopt},
+        {"missing_source", fourByTwo, Source::kMissing, Destination::kFresh, kUnset, 0, 2, kUnset,
+         std::nullopt},
+        {"source_path_of_261", fourByTwo, Source::kPathOf261, Destination::kFresh, kUnset, 0, -1,
+         kUnset, std::nullopt},
+        // Failures after the conversion: the zero red factor is already replaced.
+        {"null_factors", fourByTwo, Source::kFile, Destination::kExisting, std::nullopt, 0, -1,
+         kOnes, std::nullopt},
+        {"destination_in_missing_folder", fourByTwo, Source::kFile, Destination::kMissingFolder,
+         kUnset, 0, 2, kOnes, std::nullopt},
+        {"destination_path_of_261", fourByTwo, Source::kFile, Destination::kPathOf261, kUnset, 0,
+         -1, kOnes, std::nullopt},
+        {"same_path", fourByTwo, Source::kFile, Destination::kSamePath, kMixed, 0, 13, kMixed,
+         std::nullopt},
+        {"same_file_other_spelling", fourByTwo, Source::kFile, Destination::kOtherSpelling, kMixed,
+         0, 13, kMixed, std::nullopt},
+        {"same_file_hard_link", fourByTwo, Source::kFile, Destination::kHardLink, kMixed, 0, 13,
+         kMixed, std::nullopt},
+    };
+#ifndef _WIN32
+    // Windows paths stop short of 260 bytes and its symbolic links need
+    // privileges.
+    cases.push_back({"source_path_of_260", fourByTwo, Source::kPathOf260, Destination::kFresh,
+                     kMixed, 0, 0, kMixed, ConvertedMixed(fourByTwo)});
+    cases.push_back({"destination_path_of_260", fourByTwo, Source::kFile, Destination::kPathOf260,
+                     kMixed, 0, 0, kMixed, ConvertedMixed(fourByTwo)});
+    cases.push_back({"same_file_symlink", fourByTwo, Source::kFile, Destination::kSymlink, kMixed,
+                     0, 13, kMixed, std::nullopt});
+#endif
+#ifdef __linux__
+    cases.push_back({"unwritable_destination", fourByTwo, Source::kFile, Destination::kDevFull,
+                     kMixed, 0, -1, kMixed, std::nullopt});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathConvertTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(PathConvertTest, NullPathsFail) {
+    ScratchDirectory dir;
+    const std::string source = dir.File("source.bmp");
+    const std::string destination = dir.File("out.bmp");
+    mirrowen_test::WriteBytes(source, Bitmap(1, 1));
+    RgbTriple factors = kUnset;
+    EXPECT_EQ(BmpPathConvert(nullptr, destination.c_str(), &factors, 0), -1);
+    EXPECT_EQ(BmpPathConvert(source.c_str(), nullptr, &factors, 0), -1);
+    EXPECT_EQ(factors.red, 0.0);
+    EXPECT_FALSE(fs::exists(destination));
+}
+
+#ifdef __linux__
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+TEST(PathConvertTest, FailuresLeaveNoFileOpen) {
+    ScratchDirectory dir;
+    const std::string good = dir.File("good.bmp");
+    const std::string shortRows = dir.File("short.bmp");
+    const std::string negative = dir.File("negative.bmp");
+    mirrowen_test::WriteBytes(good, Bitmap(5, 3));
+    mirrowen_test::WriteBytes(shortRows, mirrowen_test::CutTo(Bitmap(5, 3), 70));
+    mirrowen_test::WriteBytes(negative, HeaderAnd(-5, 3, 48));
+    const std::string missingFolder = dir.File("missing/out.bmp");
+    const std::string out = dir.File("out.bmp");
+    RgbTriple factors = kOnes;
+
+    const std::size_t before = OpenDescriptors();
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(BmpPathConvert(dir.File("absent.bmp").c_str(), out.c_str(), &factors, 0), 2);
+        ASSERT_EQ(BmpPathConvert(shortRows.c_str(), out.c_str(), &factors, 0), -1);
+        ASSERT_EQ(BmpPathConvert(negative.c_str(), out.c_str(), &factors, 0), -1);
+        ASSERT_EQ(BmpPathConvert(good.c_str(), out.c_str(), nullptr, 0), -1);
+        ASSERT_EQ(BmpPathConvert(good.c_str(), missingFolder.c_str(), &factors, 0), 2);
+        ASSERT_EQ(BmpPathConvert(good.c_str(), good.c_str(), &factors, 0), 13);
+        ASSERT_EQ(BmpPathConvert(good.c_str(), "/dev/full", &factors, 0), -1);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+#endif
+
+}  // namespace
