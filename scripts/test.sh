@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev
+scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick
 
 jobs=$(nproc)
 for preset in release sanitize; do

@@ -1,0 +1,104 @@
+// Interoperation with a common image tool: ImageMagick's convert writes a
+// 24-bit bitmap, the library converts it through the shared library, and
+// convert reads the result back with the expected pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "mirrowen.h"
+#include "scratch_directory.h"
+
+#ifndef MIRROWEN_CONVERT_TOOL
+#error "MIRROWEN_CONVERT_TOOL names ImageMagick's convert"
+#endif
+
+namespace {
+
+using mirrowen_test::Bytes;
+
+constexpr std::int32_t kHeight = 3;
+
+// The test picture's red, green and blue at (x, y), all distinct.
+Bytes PixelAt(std::int32_t x, std::int32_t y) {
+    return {static_cast<std::uint8_t>(x * 50 + 5), static_cast<std::uint8_t>(y * 80 + 3),
+            static_cast<std::uint8_t>(255 - x * 30 - y)};
+}
+
+// Runs convert with `arguments`; true when it succeeded.
+bool RunConvert(const std::string& arguments) {
+    const std::string command = std::string("'") + MIRROWEN_CONVERT_TOOL + "' " + arguments;
+    return std::system(command.c_str()) == 0;
+}
+
+std::string Quoted(const std::string& path) {
+    EXPECT_EQ(path.find('\''), std::string::npos);
+    return "'" + path + "'";
+}
+
+std::uint32_t Le(const Bytes& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | bytes[at + i];
+    }
+    return value;
+}
+
+class ImageMagickInteropTest : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(ImageMagickInteropTest, ConvertReadsBackTheConvertedPixels) {
+    const std::int32_t width = GetParam();
+    mirrowen_test::ScratchDirectory dir;
+    const std::string picture = dir.File("picture.ppm");
+    const std::string source = dir.File("source.bmp");
+    const std::string converted = dir.File("converted.bmp");
+    const std::string readBack = dir.File("read-back.rgb");
+
+    // A binary PPM, top row first, red-green-blue.
+    const std::string ppmHeader = "P6\n" + std::to_string(width) + " " + std::to_string(kHeight) + "\n255\n";
+    Bytes ppm(ppmHeader.begin(), ppmHeader.end());
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const Bytes rgb = PixelAt(x, y);
+            ppm.insert(ppm.end(), rgb.begin(), rgb.end());
+        }
+    }
+    mirrowen_test::WriteBytes(picture, ppm);
+    ASSERT_TRUE(RunConvert(Quoted(picture) + " -type TrueColor BMP3:" + Quoted(source)));
+
+    // The tool wrote the layout the library converts: a 54-byte header, 24
+    // bits per pixel, no compression, bottom-up padded rows.
+    const Bytes bitmap = mirrowen_test::ReadBytes(source).value_or(Bytes{});
+    const std::uint32_t rowBytes = (3 * width + 3) / 4 * 4;
+    ASSERT_EQ(bitmap.size(), 54 + rowBytes * kHeight);
+    EXPECT_EQ(Le(bitmap, 10, 4), 54u);
+    EXPECT_EQ(Le(bitmap, 18, 4), static_cast<std::uint32_t>(width));
+    EXPECT_EQ(Le(bitmap, 22, 4), static_cast<std::uint32_t>(kHeight));
+    EXPECT_EQ(Le(bitmap, 28, 2), 24u);
+    EXPECT_EQ(Le(bitmap, 30, 4), 0u);
+
+    RgbTriple factors = {0.5, 0.75, 0.25};
+    ASSERT_EQ(BmpPathConvert(source.c_str(), converted.c_str(), &factors, 0), 0);
+
+    ASSERT_TRUE(RunConvert(Quoted(converted) + " -depth 8 rgb:" + Quoted(readBack)));
+    const Bytes rgb = mirrowen_test::ReadBytes(readBack).value_or(Bytes{});
+    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(3 * width * kHeight));
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const Bytes in = PixelAt(x, y);
+            const std::size_t at = 3 * static_cast<std::size_t>(y * width + x);
+            EXPECT_EQ(rgb[at + 0], static_cast<std::uint8_t>(0.5 * in[0])) << x << "," << y;
+            EXPECT_EQ(rgb[at + 1], static_cast<std::uint8_t>(0.75 * in[1])) << x << "," << y;
+            EXPECT_EQ(rgb[at + 2], static_cast<std::uint8_t>(0.25 * in[2])) << x << "," << y;
+        }
+    }
+}
+
+// An unpadded width and a padded one.
+INSTANTIATE_TEST_SUITE_P(Widths, ImageMagickInteropTest, ::testing::Values(4, 5),
+                         [](const auto& testCase) {
+                             return "width_" + std::to_string(testCase.param);
+                         });
+
+}  // namespace
