@@ -145,7 +145,7 @@ const RgbTriple kMixed = {0.5, 0.25, 0.75};
 
 Bytes ConvertedMixed(const Bytes& bitmap) { return Converted(bitmap, 0.5, 0.25, 0.75); }
 
-// A file of `size` bytes holding a bitmap of `width` x `height`.
+// The header of a `width` x `height` bitmap followed by `extra` bytes.
 Bytes HeaderAnd(std::int32_t width, std::int32_t height, std::size_t extra) {
     return mirrowen_test::Appended(BitmapHeader(width, height), extra);
 }
