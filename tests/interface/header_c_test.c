@@ -7,7 +7,8 @@ int mirrowen_header_compiles_as_c(void) {
     RgbTriple factors = {1.0, 1.0, 1.0};
     int32_t (MIRROWEN_CALL *convert)(const BmpBuffer*, RgbTriple*, int32_t) = BmpBufferConvert;
     int32_t (MIRROWEN_CALL *settings)(RgbTriple*, int32_t*) = GetTemperFollowValue;
-    if (settings == 0) {
+    int32_t (MIRROWEN_CALL *file)(const char*, const char*, RgbTriple*, int32_t) = BmpPathConvert;
+    if (settings == 0 || file == 0) {
         return 1;
     }
     return convert(&image, &factors, 0) == 0 && pixels[0] == 10 ? 0 : 1;

@@ -21,12 +21,19 @@ TEST(InterfaceTest, SignatureIsThePublishedOne) {
     using ExpectedSettings = std::int32_t(MIRROWEN_CALL*)(RgbTriple*, std::int32_t*);
     ExpectedSettings settings = &GetTemperFollowValue;
     EXPECT_NE(settings, nullptr);
+    using ExpectedFile = std::int32_t(MIRROWEN_CALL*)(const char*, const char*, RgbTriple*,
+                                                      std::int32_t);
+    ExpectedFile file = &BmpPathConvert;
+    EXPECT_NE(file, nullptr);
 }
 
 TEST(InterfaceTest, NullArgumentsAreRefusedThroughTheSharedLibrary) {
     std::int32_t cct = 7;
     EXPECT_EQ(GetTemperFollowValue(nullptr, &cct), -1);
     EXPECT_EQ(cct, 5000);
+    RgbTriple factors = {0, 0, 0};
+    EXPECT_EQ(BmpPathConvert(nullptr, nullptr, &factors, 0), -1);
+    EXPECT_EQ(factors.red, 0.0);
 }
 
 TEST(InterfaceTest, ConvertsThroughTheSharedLibrary) {
