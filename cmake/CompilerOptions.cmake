@@ -17,3 +17,9 @@ elseif(MSVC)
         add_compile_options(/WX)
     endif()
 endif()
+
+# Windows programs and Mirrowen.dll carry the GCC runtime (libgcc, libstdc++,
+# winpthread) inside them, so that they depend on system DLLs alone.
+if(MINGW)
+    add_link_options(-static -static-libgcc -static-libstdc++)
+endif()

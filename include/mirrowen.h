@@ -24,12 +24,14 @@
 #endif
 
 /* MIRROWEN_API: marks the exported functions. Define MIRROWEN_STATIC when
- * linking the library's objects directly instead of the shared library. */
+ * linking the library's objects directly instead of the shared library. On
+ * Windows the DLL's module-definition file names its exports, so the
+ * library's own objects carry no export marks. */
 #if defined(MIRROWEN_STATIC)
 #define MIRROWEN_API
 #elif defined(_WIN32)
 #if defined(MIRROWEN_BUILD)
-#define MIRROWEN_API __declspec(dllexport)
+#define MIRROWEN_API
 #else
 #define MIRROWEN_API __declspec(dllimport)
 #endif
