@@ -1,15 +1,64 @@
 #!/usr/bin/env bash
-# Builds and runs every test suite: the release build and the
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Builds and runs every test suite: on Linux the release build and the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then Mirrowen.dll for
+# Windows x64 and x86, cross-built with mingw-w64, with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick
-
 jobs=$(nproc)
+timings=()
+
+fail() {
+    echo "scripts/test.sh: $*" >&2
+    exit 1
+}
+
+# build_preset NAME: configure and build one preset.
+build_preset() {
+    echo "=== $1"
+    cmake --preset "$1"
+    cmake --build --preset "$1" -j "${jobs}"
+}
+
+scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick
 for preset in release sanitize; do
-    echo "=== ${preset}"
-    cmake --preset "${preset}"
-    cmake --build --preset "${preset}" -j "${jobs}"
+    start=$SECONDS
+    build_preset "${preset}"
     ctest --preset "${preset}" -j "${jobs}"
+    timings+=("${preset}: $((SECONDS - start)) s")
 done
+
+# Windows: the cross compilers (with POSIX threads), GoogleTest's sources to
+# build for them, and Wine for 64-bit and 32-bit programs.
+scripts/install-deps.sh mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
+    googletest wine wine64 wine32:i386
+
+# A fresh Wine prefix for this run (the one that the windows-* test presets
+# name) and one wineserver kept up for all the short test processes. Wine's
+# background programs start here, before CTest, so none of them holds a
+# test's output open.
+export WINEPREFIX="${PWD}/build/wineprefix"
+export WINEDEBUG=-all
+start=$SECONDS
+rm -rf "${WINEPREFIX}"
+mkdir -p build
+wineserver -p </dev/null >/dev/null 2>&1 ||
+    fail "Wine cannot run on this machine: wineserver does not start."
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine wineboot -i </dev/null >/dev/null 2>&1 ||
+    fail "Wine cannot run on this machine: wineboot cannot make a prefix in ${WINEPREFIX}."
+timings+=("Wine prefix: $((SECONDS - start)) s")
+
+for arch in x64 x86; do
+    preset="windows-${arch}"
+    start=$SECONDS
+    build_preset "${preset}"
+    # A plain answer when Wine cannot run programs of this word size, rather
+    # than every test failing.
+    wine "build/${preset}/bin/golden_tests.exe" --gtest_list_tests </dev/null >/dev/null 2>&1 ||
+        fail "Wine cannot run ${arch} Windows programs on this machine (x86 needs wine32:i386)."
+    ctest --preset "${preset}" -j "${jobs}"
+    timings+=("${preset}: $((SECONDS - start)) s")
+done
+
+printf '%s\n' "=== times" "${timings[@]}"

@@ -1,0 +1,116 @@
+// The hive writer for the Windows registry: values are written with
+// RegSetValueExW into HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, below
+// SOFTWARE\Quorvel, where every settings key of the tests lives. The writer
+// removes that tree from both hives when it starts, so that each test starts
+// from empty hives, and again when it ends. It is meant for a throwaway
+// registry such as a fresh Wine prefix's: it discards whatever the tree held.
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hive_writer.h"
+
+namespace mirrowen_test {
+
+namespace {
+
+const std::u16string kTestTree = u"SOFTWARE\\Quorvel";
+
+HKEY Root(TestHive hive) {
+    return hive == TestHive::kCurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
+
+const wchar_t* Wide(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; }
+
+// Registry paths compare without regard to case.
+bool InTestTree(const std::u16string& key) {
+    if (key.size() < kTestTree.size() ||
+        (key.size() > kTestTree.size() && key[kTestTree.size()] != u'\\')) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kTestTree.size(); ++i) {
+        if (Lower(key[i]) != Lower(kTestTree[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Check(LONG status, const char* what) {
+    if (status != ERROR_SUCCESS) {
+        throw std::runtime_error(std::string(what) + " failed with Windows error " +
+                                 std::to_string(status));
+    }
+}
+
+void CheckInTestTree(const std::u16string& key) {
+    if (!InTestTree(key)) {
+        throw std::invalid_argument("the registry hive writer only writes below SOFTWARE\\Quorvel");
+    }
+}
+
+LONG DeleteTree(TestHive hive, const std::u16string& key) {
+    const LONG status = RegDeleteTreeW(Root(hive), Wide(key));
+    return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
+}
+
+class RegistryHiveWriter : public HiveWriter {
+public:
+    RegistryHiveWriter() {
+        Check(DeleteTree(TestHive::kCurrentUser, kTestTree), "RegDeleteTreeW");
+        Check(DeleteTree(TestHive::kLocalMachine, kTestTree), "RegDeleteTreeW");
+    }
+
+    ~RegistryHiveWriter() override {
+        DeleteTree(TestHive::kCurrentUser, kTestTree);
+        DeleteTree(TestHive::kLocalMachine, kTestTree);
+    }
+
+    void SetDword(TestHive hive, const std::u16string& key, const std::u16string& name,
+                  std::uint32_t value) override {
+        SetRaw(hive, key, name, REG_DWORD,
+               {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)});
+    }
+
+    void SetString(TestHive hive, const std::u16string& key, const std::u16string& name,
+                   const std::u16string& text) override {
+        std::vector<std::uint8_t> data;
+        for (char16_t c : text + u'\0') {
+            data.push_back(static_cast<std::uint8_t>(c));
+            data.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        SetRaw(hive, key, name, REG_SZ, data);
+    }
+
+    void SetRaw(TestHive hive, const std::u16string& key, const std::u16string& name,
+                std::uint32_t type, const std::vector<std::uint8_t>& data) override {
+        CheckInTestTree(key);
+        HKEY opened = nullptr;
+        Check(RegCreateKeyExW(Root(hive), Wide(key), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &opened, nullptr),
+              "RegCreateKeyExW");
+        const LONG status = RegSetValueExW(opened, Wide(name), 0, type,
+                                           data.empty() ? nullptr : data.data(),
+                                           static_cast<DWORD>(data.size()));
+        RegCloseKey(opened);
+        Check(status, "RegSetValueExW");
+    }
+
+    void DeleteKey(TestHive hive, const std::u16string& key) override {
+        CheckInTestTree(key);
+        Check(DeleteTree(hive, key), "RegDeleteTreeW");
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<HiveWriter> MakeHiveWriter() { return std::make_unique<RegistryHiveWriter>(); }
+
+}  // namespace mirrowen_test
