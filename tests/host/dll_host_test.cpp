@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "convert/scratch_directory.h"
+#include "convert/test_bitmap.h"
 #include "mirrowen.h"
 #include "settings/hive_writer.h"
 
@@ -18,6 +20,8 @@ namespace {
 
 using GetTemperFollowValueFn = std::int32_t(MIRROWEN_CALL*)(RgbTriple*, std::int32_t*);
 using BmpBufferConvertFn = std::int32_t(MIRROWEN_CALL*)(const BmpBuffer*, RgbTriple*, std::int32_t);
+using BmpPathConvertFn = std::int32_t(MIRROWEN_CALL*)(const char*, const char*, RgbTriple*,
+                                                      std::int32_t);
 
 // The DLL, loaded for one test and unloaded afterwards.
 class LoadedDll {
@@ -60,6 +64,7 @@ TEST(DllHostTest, ResolvesTheFunctionsByTheirUndecoratedNames) {
     ASSERT_NE(dll.Module(), nullptr) << "LoadLibraryW failed with " << GetLastError();
     EXPECT_NE(dll.Resolve<GetTemperFollowValueFn>("GetTemperFollowValue"), nullptr);
     EXPECT_NE(dll.Resolve<BmpBufferConvertFn>("BmpBufferConvert"), nullptr);
+    EXPECT_NE(dll.Resolve<BmpPathConvertFn>("BmpPathConvert"), nullptr);
 }
 
 TEST(DllHostTest, ConvertsAnImage) {
@@ -72,6 +77,24 @@ TEST(DllHostTest, ConvertsAnImage) {
     RgbTriple factors = {0.5, 0.5, 0.5};
     EXPECT_EQ(convert(nullptr, &factors, 5000), -1);
     EXPECT_EQ(factors.red, 0.5);
+}
+
+TEST(DllHostTest, ConvertsABitmapFile) {
+    const LoadedDll dll;
+    ASSERT_NE(dll.Module(), nullptr);
+    const auto convert = dll.Resolve<BmpPathConvertFn>("BmpPathConvert");
+    ASSERT_NE(convert, nullptr);
+    const mirrowen_test::ScratchDirectory dir;
+    const std::string source = dir.File("source.bmp");
+    const std::string destination = dir.File("destination.bmp");
+    const mirrowen_test::Bytes bitmap = mirrowen_test::Bitmap(5, 3);
+    mirrowen_test::WriteBytes(source, bitmap);
+    RgbTriple factors = {0.5, 0.25, 1};
+    ASSERT_EQ(convert(source.c_str(), destination.c_str(), &factors, 0), 0);
+    EXPECT_EQ(mirrowen_test::ReadBytes(destination),
+              mirrowen_test::Converted(bitmap, 0.5, 0.25, 1));
+    // The runtime's error number from opening a missing source.
+    EXPECT_EQ(convert(dir.File("missing.bmp").c_str(), destination.c_str(), &factors, 0), 2);
 }
 
 TEST(DllHostTest, ReadsTheSettingsFromTheRegistry) {
