@@ -40,8 +40,10 @@ scripts/install-deps.sh mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-
 export WINEPREFIX="${PWD}/build/wineprefix"
 export WINEDEBUG=-all
 start=$SECONDS
+# A wineserver of an earlier run would keep the old prefix alive.
+wineserver -k </dev/null >/dev/null 2>&1 && wineserver -w </dev/null >/dev/null 2>&1 || true
 rm -rf "${WINEPREFIX}"
-mkdir -p build
+mkdir -p "${WINEPREFIX}"
 wineserver -p </dev/null >/dev/null 2>&1 ||
     fail "Wine cannot run on this machine: wineserver does not start."
 trap 'wineserver -k 2>/dev/null || true' EXIT
