@@ -1,7 +1,8 @@
 // The hive writer for the Windows registry: values are written with
 // RegSetValueExW into HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, below
 // SOFTWARE\Quorvel, where every settings key of the tests lives. The writer
-// removes that tree from both hives when it starts, so that each test starts
+// removes that tree from both hives (and from both views of the machine's
+// SOFTWARE key on 64-bit Windows) when it starts, so that each test starts
 // from empty hives, and again when it ends. It is meant for a throwaway
 // registry such as a fresh Wine prefix's: it discards whatever the tree held.
 #include <windows.h>
@@ -60,17 +61,30 @@ LONG DeleteTree(TestHive hive, const std::u16string& key) {
     return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
 }
 
+// Removes the test tree from HKEY_CURRENT_USER and from both views of
+// HKEY_LOCAL_MACHINE\SOFTWARE (one and the same on 32-bit Windows).
+LONG DeleteTestTrees() {
+    LONG status = DeleteTree(TestHive::kCurrentUser, kTestTree);
+    for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        HKEY software = nullptr;
+        LONG result =
+            RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_ALL_ACCESS | view, &software);
+        if (result == ERROR_SUCCESS) {
+            result = RegDeleteTreeW(software, L"Quorvel");
+            RegCloseKey(software);
+        }
+        if (status == ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) {
+            status = result;
+        }
+    }
+    return status;
+}
+
 class RegistryHiveWriter : public HiveWriter {
 public:
-    RegistryHiveWriter() {
-        Check(DeleteTree(TestHive::kCurrentUser, kTestTree), "RegDeleteTreeW");
-        Check(DeleteTree(TestHive::kLocalMachine, kTestTree), "RegDeleteTreeW");
-    }
+    RegistryHiveWriter() { Check(DeleteTestTrees(), "removing SOFTWARE\\Quorvel"); }
 
-    ~RegistryHiveWriter() override {
-        DeleteTree(TestHive::kCurrentUser, kTestTree);
-        DeleteTree(TestHive::kLocalMachine, kTestTree);
-    }
+    ~RegistryHiveWriter() override { DeleteTestTrees(); }
 
     void SetDword(TestHive hive, const std::u16string& key, const std::u16string& name,
                   std::uint32_t value) override {
