@@ -74,8 +74,8 @@ void AddModel(Digest& digest) {
     }
 }
 
-// A 37 x 11 image (stride 112, one byte of padding per row) whose bytes take
-// every value: each pixel a different blend of its position.
+// A `width` x `height` image at `stride`, each byte a different blend of its
+// position and channel; padding bytes 0xA5.
 std::vector<std::uint8_t> MakeImage(std::int32_t width, std::int32_t height, std::int32_t stride) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * height, 0xA5);
     for (std::int32_t y = 0; y < height; ++y) {
@@ -94,6 +94,7 @@ void AddConversions(Digest& digest) {
         {0, 0, 0}, {1, 1, 1}, {0.9, 0.95, 1}, {0.5, 0.25, 0.125}, {1, 1.0 / 3.0, 0.7},
     };
     const std::int32_t settings[] = {0, 1, 1000, 3000, 5000, 6500, 11112, -12700};
+    // One byte of padding per row: 3 * 37 = 111.
     constexpr std::int32_t kWidth = 37;
     constexpr std::int32_t kHeight = 11;
     constexpr std::int32_t kStride = 112;
@@ -117,7 +118,7 @@ void AddFactorTexts(Digest& digest) {
         u"0.12345678901234567890123456789", u"9.999999999999999e-1", u"1e-5", u"2.5E-3",
         u"0.30000000000000004", u"0.000000000000000000000000000001",
         u"2.2250738585072014e-308", u"123456789012345678901234567890", u"0,9", u"x0.5",
-        u".5", u"5.", u"+0.25", u"0x1p-2"};
+        u".5", u"5.", u"+0.25", u"0x1p-2", u"4.9e-324", u"1e-400", u"1e400", u"nan", u"inf"};
     for (const char16_t* text : texts) {
         std::size_t length = 0;
         while (text[length] != u'\0') {
@@ -140,9 +141,10 @@ TEST(GoldenDigestTest, SameOnEveryPlatform) {
     all.Integer(model.Value(), 8);
     all.Integer(conversions.Value(), 8);
     all.Integer(texts.Value(), 8);
-    EXPECT_EQ(all.Value(), 0x2C4932ADAFA3D12Au) << std::hex << "digest 0x" << all.Value() << " of: model 0x"
-                                 << model.Value() << ", conversions 0x" << conversions.Value()
-                                 << ", factor texts 0x" << texts.Value();
+    // On a mismatch the three parts tell where the bits differ.
+    EXPECT_EQ(all.Value(), 0x2A3FFC4A3DAA202Eu)
+        << std::hex << "digest 0x" << all.Value() << " of: model 0x" << model.Value()
+        << ", conversions 0x" << conversions.Value() << ", factor texts 0x" << texts.Value();
 }
 
 }  // namespace
