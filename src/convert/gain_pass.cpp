@@ -1,7 +1,7 @@
 #include "convert/gain_pass.h"
 
 #include "color/blackbody_gains.h"
-#include "convert/kernels/scalar_kernel.h"
+#include "convert/kernels/kernel_dispatch.h"
 
 namespace mirrowen {
 
@@ -21,7 +21,7 @@ std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t
     }
     const ChannelFactors channel = {gains.blue * factors->blue, gains.green * factors->green,
                                     gains.red * factors->red};
-    ConvertPixelsScalar(channel, width, height, stride, src, dst);
+    ConvertPixels(PreferredPixelKernel(), channel, width, height, stride, src, dst);
     return 0;
 }
 

@@ -1,0 +1,70 @@
+#include "convert/kernels/cpu_features.h"
+
+#if MIRROWEN_X86_KERNELS
+#if defined(_MSC_VER)
+#include <immintrin.h>
+#include <intrin.h>
+#else
+#include <cpuid.h>
+#endif
+#endif
+
+namespace mirrowen {
+
+#if MIRROWEN_X86_KERNELS
+namespace {
+
+struct CpuidRegisters {
+    unsigned eax, ebx, ecx, edx;
+};
+
+CpuidRegisters Cpuid(unsigned leaf, unsigned subleaf) {
+    CpuidRegisters r = {0, 0, 0, 0};
+#if defined(_MSC_VER)
+    int out[4];
+    __cpuidex(out, static_cast<int>(leaf), static_cast<int>(subleaf));
+    r = {static_cast<unsigned>(out[0]), static_cast<unsigned>(out[1]),
+         static_cast<unsigned>(out[2]), static_cast<unsigned>(out[3])};
+#else
+    __cpuid_count(leaf, subleaf, r.eax, r.ebx, r.ecx, r.edx);
+#endif
+    return r;
+}
+
+// The register state the operating system saves on a context switch (XCR0).
+unsigned long long SavedRegisterState() {
+#if defined(_MSC_VER)
+    return _xgetbv(0);
+#else
+    unsigned eax = 0;
+    unsigned edx = 0;
+    __asm__ volatile("xgetbv" : "=a"(eax), "=d"(edx) : "c"(0));
+    return (static_cast<unsigned long long>(edx) << 32) | eax;
+#endif
+}
+
+constexpr unsigned kOsxsave = 1u << 27;      // leaf 1, ecx
+constexpr unsigned kAvx = 1u << 28;          // leaf 1, ecx
+constexpr unsigned kAvx2 = 1u << 5;          // leaf 7, ebx
+constexpr unsigned long long kSseAndAvxState = 0x6;  // XCR0: XMM and YMM halves
+
+}  // namespace
+
+bool HasAvx2() {
+    if (Cpuid(0, 0).eax < 7) {
+        return false;
+    }
+    const CpuidRegisters features = Cpuid(1, 0);
+    if ((features.ecx & (kOsxsave | kAvx)) != (kOsxsave | kAvx)) {
+        return false;
+    }
+    if ((SavedRegisterState() & kSseAndAvxState) != kSseAndAvxState) {
+        return false;
+    }
+    return (Cpuid(7, 0).ebx & kAvx2) != 0;
+}
+#else
+bool HasAvx2() { return false; }
+#endif
+
+}  // namespace mirrowen
