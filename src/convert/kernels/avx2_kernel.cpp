@@ -17,6 +17,9 @@ namespace {
 // pack puts them back in order. high[k][h] and low[k][h] follow that layout.
 constexpr std::ptrdiff_t kVector = 32;
 constexpr std::ptrdiff_t kBlock = 3 * kVector;
+// Bytes ahead of the current block that are asked for early: a large image
+// then streams at nearly the speed of a pass that only reads and writes.
+constexpr std::ptrdiff_t kPrefetchAhead = 4096;
 
 struct BlockMultipliers {
     __m256i high[3][2];
@@ -60,7 +63,12 @@ void ConvertRun(const BlockMultipliers& block, const ChannelTables& tables,
                 const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t bytes) {
     std::ptrdiff_t x = 0;
     for (; x + kBlock <= bytes; x += kBlock) {
+        const bool ahead = x + kPrefetchAhead + kBlock <= bytes;
         for (int k = 0; k < 3; ++k) {
+            if (ahead) {  // one request per 32 bytes reaches every cache line
+                _mm_prefetch(reinterpret_cast<const char*>(in + x + kPrefetchAhead + kVector * k),
+                             _MM_HINT_T0);
+            }
             const __m256i* from = reinterpret_cast<const __m256i*>(in + x + kVector * k);
             __m256i* to = reinterpret_cast<__m256i*>(out + x + kVector * k);
             _mm256_storeu_si256(to,

@@ -14,6 +14,9 @@ namespace {
 // bytes 8..15. high[k][h] and low[k][h] carry each lane's channel multiplier.
 constexpr std::ptrdiff_t kVector = 16;
 constexpr std::ptrdiff_t kBlock = 3 * kVector;
+// Bytes ahead of the current block that are asked for early: a large image
+// then streams at nearly the speed of a pass that only reads and writes.
+constexpr std::ptrdiff_t kPrefetchAhead = 4096;
 
 struct BlockMultipliers {
     __m128i high[3][2];
@@ -54,6 +57,13 @@ void ConvertRun(const BlockMultipliers& block, const ChannelTables& tables,
                 const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t bytes) {
     std::ptrdiff_t x = 0;
     for (; x + kBlock <= bytes; x += kBlock) {
+        if (x + kPrefetchAhead + kBlock <= bytes) {
+            // The first and last byte of a block 48 bytes long: every cache
+            // line of the run gets a request.
+            _mm_prefetch(reinterpret_cast<const char*>(in + x + kPrefetchAhead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(in + x + kPrefetchAhead + kBlock - 1),
+                         _MM_HINT_T0);
+        }
         for (int k = 0; k < 3; ++k) {
             const __m128i* from = reinterpret_cast<const __m128i*>(in + x + kVector * k);
             __m128i* to = reinterpret_cast<__m128i*>(out + x + kVector * k);

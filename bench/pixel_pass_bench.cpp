@@ -1,0 +1,154 @@
+// In-place conversion of a page against the memory limit of an in-place
+// pass and against the plain per-byte double loop.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include "color/blackbody_gains.h"
+#include "convert/kernels/cpu_features.h"
+#include "convert/kernels/kernel_dispatch.h"
+#include "mirrowen.h"
+#include "page_image.h"
+
+namespace mirrowen_bench {
+namespace {
+
+using mirrowen::ChannelFactors;
+using mirrowen::PixelKernel;
+
+// The setting and factors of a typical automatic-mode print.
+constexpr std::int32_t kCct = 5000;
+constexpr RgbTriple kFactors = {0.9, 0.95, 1.0};
+
+std::vector<std::uint8_t>& Page() {
+    static std::vector<std::uint8_t> page = MakePagePixels();
+    return page;
+}
+
+void SetPageBytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(kPageBytes));
+}
+
+// The memory limit: read every byte and write it back changed, with the
+// widest vectors the processor has, four of them per step.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void FlipAvx2(std::uint8_t* bytes, std::size_t size,
+                                              std::uint8_t key) {
+    const __m256i k = _mm256_set1_epi8(static_cast<char>(key));
+    std::size_t i = 0;
+    for (; i + 128 <= size; i += 128) {
+        __m256i* p = reinterpret_cast<__m256i*>(bytes + i);
+        const __m256i a = _mm256_loadu_si256(p);
+        const __m256i b = _mm256_loadu_si256(p + 1);
+        const __m256i c = _mm256_loadu_si256(p + 2);
+        const __m256i d = _mm256_loadu_si256(p + 3);
+        _mm256_storeu_si256(p, _mm256_xor_si256(a, k));
+        _mm256_storeu_si256(p + 1, _mm256_xor_si256(b, k));
+        _mm256_storeu_si256(p + 2, _mm256_xor_si256(c, k));
+        _mm256_storeu_si256(p + 3, _mm256_xor_si256(d, k));
+    }
+    for (; i < size; ++i) {
+        bytes[i] ^= key;
+    }
+}
+
+void FlipSse2(std::uint8_t* bytes, std::size_t size, std::uint8_t key) {
+    const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+    std::size_t i = 0;
+    for (; i + 64 <= size; i += 64) {
+        __m128i* p = reinterpret_cast<__m128i*>(bytes + i);
+        const __m128i a = _mm_loadu_si128(p);
+        const __m128i b = _mm_loadu_si128(p + 1);
+        const __m128i c = _mm_loadu_si128(p + 2);
+        const __m128i d = _mm_loadu_si128(p + 3);
+        _mm_storeu_si128(p, _mm_xor_si128(a, k));
+        _mm_storeu_si128(p + 1, _mm_xor_si128(b, k));
+        _mm_storeu_si128(p + 2, _mm_xor_si128(c, k));
+        _mm_storeu_si128(p + 3, _mm_xor_si128(d, k));
+    }
+    for (; i < size; ++i) {
+        bytes[i] ^= key;
+    }
+}
+
+void Flip(std::uint8_t* bytes, std::size_t size, std::uint8_t key) {
+    if (mirrowen::HasAvx2()) {
+        FlipAvx2(bytes, size, key);
+    } else {
+        FlipSse2(bytes, size, key);
+    }
+}
+#else
+void Flip(std::uint8_t* bytes, std::size_t size, std::uint8_t key) {
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] ^= key;
+    }
+}
+#endif
+
+void InPlaceMemoryPass(benchmark::State& state) {
+    std::vector<std::uint8_t>& page = Page();
+    std::uint8_t key = 0x5A;
+    benchmark::DoNotOptimize(key);
+    for (auto _ : state) {
+        Flip(page.data(), page.size(), key);
+        benchmark::ClobberMemory();
+    }
+    SetPageBytes(state);
+}
+
+void InPlaceBmpBufferConvert(benchmark::State& state) {
+    std::vector<std::uint8_t>& page = Page();
+    BmpBuffer image = {kPageWidth, kPageHeight, 24, page.data()};
+    for (auto _ : state) {
+        RgbTriple factors = kFactors;
+        if (BmpBufferConvert(&image, &factors, kCct) != 0) {
+            state.SkipWithError("BmpBufferConvert failed");
+        }
+        benchmark::ClobberMemory();
+    }
+    SetPageBytes(state);
+}
+
+// One kernel forced, with the channel factors of the setting above.
+void InPlaceKernel(benchmark::State& state, PixelKernel kernel) {
+    std::vector<std::uint8_t>& page = Page();
+    RgbTriple gains;
+    mirrowen::TemperatureToGains(mirrowen::CctToTemperature(kCct), &gains);
+    const ChannelFactors channel = {gains.blue * kFactors.blue, gains.green * kFactors.green,
+                                    gains.red * kFactors.red};
+    for (auto _ : state) {
+        if (mirrowen::ConvertPixels(kernel, channel, kPageWidth, kPageHeight, kPageStride,
+                                    page.data(), page.data()) != kernel) {
+            state.SkipWithError("kernel not available here");
+        }
+        benchmark::ClobberMemory();
+    }
+    SetPageBytes(state);
+}
+
+void InPlaceScalarKernel(benchmark::State& state) { InPlaceKernel(state, PixelKernel::kScalar); }
+void InPlaceTableKernel(benchmark::State& state) { InPlaceKernel(state, PixelKernel::kTable); }
+
+BENCHMARK(InPlaceMemoryPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InPlaceBmpBufferConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InPlaceScalarKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InPlaceTableKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#if defined(__x86_64__) || defined(__i386__)
+void InPlaceSse2Kernel(benchmark::State& state) { InPlaceKernel(state, PixelKernel::kSse2); }
+void InPlaceAvx2Kernel(benchmark::State& state) { InPlaceKernel(state, PixelKernel::kAvx2); }
+
+BENCHMARK(InPlaceSse2Kernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InPlaceAvx2Kernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+}  // namespace
+}  // namespace mirrowen_bench
