@@ -35,10 +35,14 @@ bool ReadKernelVariable(char (&value)[8]) {
 #endif
 }
 
-PixelKernel FastestPixelKernel() {
+// From this size on, AVX2 saves more than the processor query costs.
+constexpr std::int64_t kAvx2MinBytes = 256 * 1024;
+
+PixelKernel FastestPixelKernel(std::int64_t pixelBytes) {
 #if MIRROWEN_X86_KERNELS
-    return HasAvx2() ? PixelKernel::kAvx2 : PixelKernel::kSse2;
+    return pixelBytes >= kAvx2MinBytes ? PixelKernel::kAvx2 : PixelKernel::kSse2;
 #else
+    static_cast<void>(pixelBytes);
     return PixelKernel::kTable;
 #endif
 }
@@ -57,7 +61,7 @@ PixelKernel AvailableKernel(PixelKernel requested) {
 
 }  // namespace
 
-PixelKernel PreferredPixelKernel() {
+PixelKernel PreferredPixelKernel(std::int64_t pixelBytes) {
     struct Named {
         const char* name;
         PixelKernel kernel;
@@ -74,7 +78,7 @@ PixelKernel PreferredPixelKernel() {
             }
         }
     }
-    return FastestPixelKernel();
+    return FastestPixelKernel(pixelBytes);
 }
 
 PixelKernel ConvertPixels(PixelKernel requested, const ChannelFactors& factors,

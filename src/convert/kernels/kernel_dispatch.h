@@ -17,9 +17,12 @@ enum class PixelKernel {
 };
 
 // The kernel that the environment variable MIRROWEN_KERNEL names ("scalar",
-// "table", "sse2" or "avx2"), so that every kernel can be run on demand;
-// otherwise, or for any other value, the fastest kernel the processor has.
-PixelKernel PreferredPixelKernel();
+// "table", "sse2" or "avx2"), so that every kernel can be run on demand.
+// Otherwise, or for any other value, the fastest for `pixelBytes` bytes of
+// pixels: on x86 AVX2 for large images (ConvertPixels asks the processor
+// whether it has it) and SSE2 for small ones, where asking would cost more
+// than AVX2 saves (microseconds on a virtual machine); elsewhere the table.
+PixelKernel PreferredPixelKernel(std::int64_t pixelBytes);
 
 // Converts like ConvertPixelsScalar with `requested`, or the nearest kernel
 // that can give the same bytes: a SIMD kernel the processor lacks gives way
