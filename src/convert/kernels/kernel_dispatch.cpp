@@ -49,17 +49,30 @@ PixelKernel FastestPixelKernel(std::int64_t pixelBytes) {
 
 // `requested`, or the next kernel down that this processor runs.
 PixelKernel AvailableKernel(PixelKernel requested) {
-#if MIRROWEN_X86_KERNELS
-    if (requested == PixelKernel::kAvx2 && !HasAvx2()) {
-        return PixelKernel::kSse2;
+    PixelKernel kernel = requested;
+    if (kernel == PixelKernel::kAvx2 && !PixelKernelAvailable(kernel)) {
+        kernel = PixelKernel::kSse2;
     }
-    return requested;
-#else
-    return requested == PixelKernel::kScalar ? PixelKernel::kScalar : PixelKernel::kTable;
-#endif
+    if (kernel == PixelKernel::kSse2 && !PixelKernelAvailable(kernel)) {
+        kernel = PixelKernel::kTable;
+    }
+    return kernel;
 }
 
 }  // namespace
+
+bool PixelKernelAvailable(PixelKernel kernel) {
+    switch (kernel) {
+        case PixelKernel::kScalar:
+        case PixelKernel::kTable:
+            return true;
+        case PixelKernel::kSse2:
+            return MIRROWEN_X86_KERNELS != 0;
+        case PixelKernel::kAvx2:
+            return MIRROWEN_X86_KERNELS != 0 && HasAvx2();
+    }
+    return false;
+}
 
 PixelKernel PreferredPixelKernel(std::int64_t pixelBytes) {
     struct Named {

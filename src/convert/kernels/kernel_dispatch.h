@@ -16,6 +16,10 @@ enum class PixelKernel {
     kAvx2,    // x86 processors with AVX2 only
 };
 
+// Whether this build on this processor has `kernel`: the scalar and table
+// kernels everywhere, SSE2 on x86, AVX2 on x86 processors that have it.
+bool PixelKernelAvailable(PixelKernel kernel);
+
 // The kernel that the environment variable MIRROWEN_KERNEL names ("scalar",
 // "table", "sse2" or "avx2"), so that every kernel can be run on demand.
 // Otherwise, or for any other value, the fastest for `pixelBytes` bytes of
