@@ -2,6 +2,8 @@
 # Builds and runs every test suite: on Linux the release build and the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, then Mirrowen.dll for
 # Windows x64 and x86, cross-built with mingw-w64, with its tests under Wine.
+# The release build's benchmarks run once briefly as a smoke check
+# (scripts/bench.sh runs them in full).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,11 +22,15 @@ build_preset() {
     cmake --build --preset "$1" -j "${jobs}"
 }
 
-scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick
+scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick \
+    libbenchmark-dev
 for preset in release sanitize; do
     start=$SECONDS
     build_preset "${preset}"
     ctest --preset "${preset}" -j "${jobs}"
+    if [ "${preset}" = release ]; then
+        build/release/bench/mirrowen_bench --benchmark_min_time=0.01
+    fi
     timings+=("${preset}: $((SECONDS - start)) s")
 done
 
