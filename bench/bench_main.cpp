@@ -8,17 +8,33 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    using mirrowen_bench::Comparison;
+    using mirrowen_bench::Figure;
+    constexpr Figure kThroughput = Figure::kThroughput;
+    constexpr Figure kTime = Figure::kTime;
+    constexpr Figure kCounter = Figure::kCounter;
+    // Comparisons whose benchmarks did not run (filtered out, or not built
+    // here) are left out.
     mirrowen_bench::RatioReporter reporter({
         {"in-place BmpBufferConvert / in-place memory pass", "InPlaceBmpBufferConvert",
-         "InPlaceMemoryPass", true, 0.9, true},
-        {"  AVX2 kernel / memory pass", "InPlaceAvx2Kernel", "InPlaceMemoryPass", true, 0, true},
-        {"  SSE2 kernel / memory pass", "InPlaceSse2Kernel", "InPlaceMemoryPass", true, 0, true},
-        {"  table kernel / memory pass", "InPlaceTableKernel", "InPlaceMemoryPass", true, 0, true},
-        {"  per-byte double loop / memory pass", "InPlaceScalarKernel", "InPlaceMemoryPass", true,
-         0, true},
-        {"gains per call / converting 64x64 (time)", "GainsPerCall", "Convert64x64", false, 1.0,
+         "InPlaceMemoryPass", kThroughput, 0.9, true},
+        {"  AVX2 kernel / memory pass", "InPlaceAvx2Kernel", "InPlaceMemoryPass", kThroughput, 0,
+         true},
+        {"  SSE2 kernel / memory pass", "InPlaceSse2Kernel", "InPlaceMemoryPass", kThroughput, 0,
+         true},
+        {"  table kernel / memory pass", "InPlaceTableKernel", "InPlaceMemoryPass", kThroughput, 0,
+         true},
+        {"  per-byte double loop / memory pass", "InPlaceScalarKernel", "InPlaceMemoryPass",
+         kThroughput, 0, true},
+        {"gains per call / converting 64x64 (time)", "GainsPerCall", "Convert64x64", kTime, 1.0,
          false},
+        {"BmpPathConvert / user-space whole-file copy (time)", "FileBmpPathConvert",
+         "FileUserSpaceCopy", kTime, 1.15, false},
+        {"  cp / user-space whole-file copy (time)", "FileCp", "FileUserSpaceCopy", kTime, 0,
+         false},
+        {"BmpPathConvert peak memory / pixel data size", "FilePeakMemory", "convert_peak",
+         kCounter, 1.15, false},
+        {"  user-space copy peak memory / pixel data size", "FilePeakMemory", "copy_peak",
+         kCounter, 0, false},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "mirrowen.h"
+
 namespace mirrowen_bench {
+
+// The setting and factors of a typical automatic-mode print.
+constexpr std::int32_t kPrintCct = 5000;
+constexpr RgbTriple kPrintFactors = {0.9, 0.95, 1.0};
 
 constexpr std::int32_t kPageWidth = 4960;
 constexpr std::int32_t kPageHeight = 7016;

@@ -22,10 +22,6 @@ namespace {
 using mirrowen::ChannelFactors;
 using mirrowen::PixelKernel;
 
-// The setting and factors of a typical automatic-mode print.
-constexpr std::int32_t kCct = 5000;
-constexpr RgbTriple kFactors = {0.9, 0.95, 1.0};
-
 std::vector<std::uint8_t>& Page() {
     static std::vector<std::uint8_t> page = MakePagePixels();
     return page;
@@ -108,8 +104,8 @@ void InPlaceBmpBufferConvert(benchmark::State& state) {
     std::vector<std::uint8_t>& page = Page();
     BmpBuffer image = {kPageWidth, kPageHeight, 24, page.data()};
     for (auto _ : state) {
-        RgbTriple factors = kFactors;
-        if (BmpBufferConvert(&image, &factors, kCct) != 0) {
+        RgbTriple factors = kPrintFactors;
+        if (BmpBufferConvert(&image, &factors, kPrintCct) != 0) {
             state.SkipWithError("BmpBufferConvert failed");
         }
         benchmark::ClobberMemory();
@@ -121,9 +117,10 @@ void InPlaceBmpBufferConvert(benchmark::State& state) {
 void InPlaceKernel(benchmark::State& state, PixelKernel kernel) {
     std::vector<std::uint8_t>& page = Page();
     RgbTriple gains;
-    mirrowen::TemperatureToGains(mirrowen::CctToTemperature(kCct), &gains);
-    const ChannelFactors channel = {gains.blue * kFactors.blue, gains.green * kFactors.green,
-                                    gains.red * kFactors.red};
+    mirrowen::TemperatureToGains(mirrowen::CctToTemperature(kPrintCct), &gains);
+    const ChannelFactors channel = {gains.blue * kPrintFactors.blue,
+                                    gains.green * kPrintFactors.green,
+                                    gains.red * kPrintFactors.red};
     for (auto _ : state) {
         if (mirrowen::ConvertPixels(kernel, channel, kPageWidth, kPageHeight, kPageStride,
                                     page.data(), page.data()) != kernel) {

@@ -24,6 +24,9 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
             continue;
         }
         seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const auto& counter : run.counters) {
+            counters_[name][counter.first] = counter.second.value;
+        }
         fromMedian_[name] = median;
     }
 }
@@ -32,14 +35,23 @@ void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
     std::printf("\n");
     for (const Comparison& c : comparisons_) {
-        const auto library = seconds_.find(c.library);
-        const auto baseline = seconds_.find(c.baseline);
-        if (library == seconds_.end() || baseline == seconds_.end()) {
-            continue;  // filtered out
+        double figure = 0;
+        if (c.figure == Figure::kCounter) {
+            const auto library = counters_.find(c.library);
+            if (library == counters_.end() || library->second.count(c.baseline) == 0) {
+                continue;  // filtered out
+            }
+            figure = library->second.at(c.baseline);
+        } else {
+            const auto library = seconds_.find(c.library);
+            const auto baseline = seconds_.find(c.baseline);
+            if (library == seconds_.end() || baseline == seconds_.end()) {
+                continue;  // filtered out
+            }
+            figure = c.figure == Figure::kThroughput ? baseline->second / library->second
+                                                     : library->second / baseline->second;
         }
-        const double figure = c.throughput ? baseline->second / library->second
-                                           : library->second / baseline->second;
-        std::printf("%-58s %6.3f x", c.what, figure);
+        std::printf("%-62s %6.3f x", c.what, figure);
         if (c.target > 0) {
             const bool met = c.atLeast ? figure >= c.target : figure <= c.target;
             std::printf("  (target %s %.2f: %s)", c.atLeast ? ">=" : "<=", c.target,

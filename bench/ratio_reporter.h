@@ -11,13 +11,18 @@
 
 namespace mirrowen_bench {
 
-// figure = baseline time / library time when the library is the faster the
-// higher the figure (a throughput ratio), else library time / baseline time.
+// How a comparison's figure is formed.
+enum class Figure {
+    kThroughput,  // baseline time / library time: higher is faster
+    kTime,        // library time / baseline time: lower is faster
+    kCounter,     // the value of the library benchmark's counter named `baseline`
+};
+
 struct Comparison {
     const char* what;
     const char* library;   // benchmark name
-    const char* baseline;  // benchmark name
-    bool throughput;       // true: baseline / library, false: library / baseline
+    const char* baseline;  // benchmark name, or the counter for Figure::kCounter
+    Figure figure;
     double target;         // 0: no target
     bool atLeast;          // the figure must be >= target (else <= target)
 };
@@ -31,6 +36,7 @@ public:
 private:
     std::vector<Comparison> comparisons_;
     std::map<std::string, double> seconds_;  // per iteration, by benchmark name
+    std::map<std::string, std::map<std::string, double>> counters_;
     std::map<std::string, bool> fromMedian_;
 };
 

@@ -1,0 +1,161 @@
+// BmpPathConvert on a page-sized bitmap against a plain user-space copy of
+// the same file, with cp (which copies inside the kernel) as the floor, and
+// the peak memory of a conversion and of a copy, each in a process of its own.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "file_copy.h"
+#include "mirrowen.h"
+#include "page_image.h"
+
+extern char** environ;
+
+namespace mirrowen_bench {
+namespace {
+
+constexpr std::size_t kHeaderBytes = 54;
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+// The page as a 24-bit bitmap in a directory of its own under $TMPDIR (or
+// /tmp), written once and so in the page cache; removed at exit.
+class PageFile {
+public:
+    PageFile() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                              "/mirrowen-bench-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        directory_ = pattern;
+        source_ = directory_ + "/page.bmp";
+        destination_ = directory_ + "/out.bmp";
+
+        std::vector<std::uint8_t> header(kHeaderBytes, 0);
+        header[0] = 'B';
+        header[1] = 'M';
+        PutLittleEndian(header, 2, static_cast<std::uint32_t>(kHeaderBytes + kPageBytes));
+        PutLittleEndian(header, 10, kHeaderBytes);
+        PutLittleEndian(header, 14, 40);
+        PutLittleEndian(header, 18, kPageWidth);
+        PutLittleEndian(header, 22, kPageHeight);
+        header[26] = 1;   // planes
+        header[28] = 24;  // bits per pixel
+        PutLittleEndian(header, 34, static_cast<std::uint32_t>(kPageBytes));
+        const std::vector<std::uint8_t> pixels = MakePagePixels();
+        std::FILE* out = std::fopen(source_.c_str(), "wb");
+        if (out == nullptr || std::fwrite(header.data(), 1, header.size(), out) != header.size() ||
+            std::fwrite(pixels.data(), 1, pixels.size(), out) != pixels.size() ||
+            std::fclose(out) != 0) {
+            std::perror(source_.c_str());
+            std::exit(1);
+        }
+    }
+    ~PageFile() {
+        std::remove(destination_.c_str());
+        std::remove(source_.c_str());
+        rmdir(directory_.c_str());
+    }
+
+    const char* source() const { return source_.c_str(); }
+    const char* destination() const { return destination_.c_str(); }
+
+private:
+    std::string directory_;
+    std::string source_;
+    std::string destination_;
+};
+
+const PageFile& Page() {
+    static const PageFile page;
+    return page;
+}
+
+// Runs a program to its end; its peak resident size in bytes, or -1 when it
+// could not run or did not succeed.
+double RunForPeakBytes(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    struct rusage usage;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return static_cast<double>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
+}
+
+void FileBmpPathConvert(benchmark::State& state) {
+    const PageFile& page = Page();
+    for (auto _ : state) {
+        RgbTriple factors = kPrintFactors;
+        if (BmpPathConvert(page.source(), page.destination(), &factors, kPrintCct) != 0) {
+            state.SkipWithError("BmpPathConvert failed");
+        }
+    }
+}
+
+void FileUserSpaceCopy(benchmark::State& state) {
+    const PageFile& page = Page();
+    for (auto _ : state) {
+        if (!CopyWholeFile(page.source(), page.destination())) {
+            state.SkipWithError("copy failed");
+        }
+    }
+}
+
+void FileCp(benchmark::State& state) {
+    const PageFile& page = Page();
+    for (auto _ : state) {
+        if (RunForPeakBytes({"cp", page.source(), page.destination()}) < 0) {
+            state.SkipWithError("cp failed");
+        }
+    }
+}
+
+void FilePeakMemory(benchmark::State& state) {
+    const PageFile& page = Page();
+    double convert = 0;
+    double copy = 0;
+    for (auto _ : state) {
+        convert = RunForPeakBytes({MIRROWEN_FILE_TOOL, "convert", page.source(), page.destination()});
+        copy = RunForPeakBytes({MIRROWEN_FILE_TOOL, "copy", page.source(), page.destination()});
+    }
+    if (convert < 0 || copy < 0) {
+        state.SkipWithError("the file tool failed");
+        return;
+    }
+    state.counters["convert_peak"] = convert / static_cast<double>(kPageBytes);
+    state.counters["copy_peak"] = copy / static_cast<double>(kPageBytes);
+}
+
+BENCHMARK(FileBmpPathConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FileUserSpaceCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FileCp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilePeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+}  // namespace mirrowen_bench
