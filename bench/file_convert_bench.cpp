@@ -1,6 +1,7 @@
 // BmpPathConvert on a page-sized bitmap against a plain user-space copy of
 // the same file, with cp (which copies inside the kernel) as the floor, and
-// the peak memory of a conversion and of a copy, each in a process of its own.
+// the peak memory of a conversion and of a copy, each in a process of its own
+// (the file tool). The page file's directory must not contain a quote.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,9 +87,8 @@ const PageFile& Page() {
     return page;
 }
 
-// Runs a program to its end; its peak resident size in bytes, or -1 when it
-// could not run or did not succeed.
-double RunForPeakBytes(std::vector<std::string> args) {
+// Runs a program to its end; false when it could not run or failed.
+bool Run(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -97,15 +96,26 @@ double RunForPeakBytes(std::vector<std::string> args) {
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
+        return false;
     }
     int status = 0;
-    struct rusage usage;
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The peak resident bytes that the file tool reports for one `mode` run,
+// or -1 when it fails.
+double ToolPeakBytes(const char* mode, const PageFile& page) {
+    const std::string command = std::string("'") + MIRROWEN_FILE_TOOL + "' " + mode + " '" +
+                                page.source() + "' '" + page.destination() + "'";
+    std::FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
         return -1;
     }
-    return static_cast<double>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
+    long long bytes = -1;
+    if (std::fscanf(output, "%lld", &bytes) != 1) {
+        bytes = -1;
+    }
+    return pclose(output) == 0 ? static_cast<double>(bytes) : -1;
 }
 
 void FileBmpPathConvert(benchmark::State& state) {
@@ -130,7 +140,7 @@ void FileUserSpaceCopy(benchmark::State& state) {
 void FileCp(benchmark::State& state) {
     const PageFile& page = Page();
     for (auto _ : state) {
-        if (RunForPeakBytes({"cp", page.source(), page.destination()}) < 0) {
+        if (!Run({"cp", page.source(), page.destination()})) {
             state.SkipWithError("cp failed");
         }
     }
@@ -141,8 +151,8 @@ void FilePeakMemory(benchmark::State& state) {
     double convert = 0;
     double copy = 0;
     for (auto _ : state) {
-        convert = RunForPeakBytes({MIRROWEN_FILE_TOOL, "convert", page.source(), page.destination()});
-        copy = RunForPeakBytes({MIRROWEN_FILE_TOOL, "copy", page.source(), page.destination()});
+        convert = ToolPeakBytes("convert", page);
+        copy = ToolPeakBytes("copy", page);
     }
     if (convert < 0 || copy < 0) {
         state.SkipWithError("the file tool failed");
