@@ -124,6 +124,44 @@ TEST(GainsTest, FiniteAndPositiveOverEveryReachableTemperature) {
     EXPECT_EQ(hi[2], 1.0);
 }
 
+// The exact bits, which every platform and every rearrangement of the
+// computation for speed must keep.
+TEST(GainsTest, ExactBits) {
+    struct Bits {
+        std::int32_t kelvin;
+        RgbTriple gains;
+        double whiteX;
+        double whiteZ;
+    };
+    const Bits cases[] = {
+        {6500, {0x1p+0, 0x1.f27bf9735b645p-1, 0x1.fe365f98551dep-1}, 0x1.f004969e64324p-1,
+         0x1.1f05db68337b5p+0},
+        {6744, {0x1.f55c47e42ba09p-1, 0x1.ecb8f3fd5b35ep-1, 0x1p+0}, 0x1.efbfb05533e89p-1,
+         0x1.2807afce20f66p+0},
+        {8000, {0x1.c55de9ca6126p-1, 0x1.cef6eb616b81bp-1, 0x1p+0}, 0x1.efe8ea3fb45e4p-1,
+         0x1.5009d4090aa75p+0},
+        {28506, {0x1.44007b91f4415p-1, 0x1.7600b02f05819p-1, 0x1p+0}, 0x1.010d0c575768cp+0,
+         0x1.00251984187fcp+1},
+        {100000, {0x1.2e496318a3694p-1, 0x1.6552756cb1b92p-1, 0x1p+0}, 0x1.04e6bb95111a5p+0,
+         0x1.174f542f40234p+1},
+        {2000000000, {0x1.272275282eb9bp-1, 0x1.5fb5e412e1261p-1, 0x1p+0}, 0x1.0663ea6d482b2p+0,
+         0x1.1fbbdf8133581p+1},
+        {kMin, {0x1.27224a6f67418p-1, 0x1.5fb5c2673e5f2p-1, 0x1p+0}, 0x1.0663f3a97edd4p+0,
+         0x1.1fbc1312db503p+1},
+    };
+    for (const Bits& c : cases) {
+        RgbTriple gains;
+        ASSERT_EQ(TemperatureToGains(c.kelvin, &gains), 0) << c.kelvin;
+        EXPECT_EQ(gains.red, c.gains.red) << c.kelvin;
+        EXPECT_EQ(gains.green, c.gains.green) << c.kelvin;
+        EXPECT_EQ(gains.blue, c.gains.blue) << c.kelvin;
+        const Vector3 white = BlackbodyWhite(c.kelvin);
+        EXPECT_EQ(white[0], c.whiteX) << c.kelvin;
+        EXPECT_EQ(white[1], 1.0) << c.kelvin;
+        EXPECT_EQ(white[2], c.whiteZ) << c.kelvin;
+    }
+}
+
 TEST(GainsTest, NullResultFails) {
     EXPECT_EQ(TemperatureToGains(6500, nullptr), -1);
 }
