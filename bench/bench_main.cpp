@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     mirrowen_bench::RatioReporter reporter({
         {"in-place BmpBufferConvert / in-place memory pass", "InPlaceBmpBufferConvert",
          "InPlaceMemoryPass", kThroughput, 0.9, true},
+        {"  with factors that need corrections / memory pass", "InPlaceCorrectedFactors",
+         "InPlaceMemoryPass", kThroughput, 0, true},
         {"  AVX2 kernel / memory pass", "InPlaceAvx2Kernel", "InPlaceMemoryPass", kThroughput, 0,
          true},
         {"  SSE2 kernel / memory pass", "InPlaceSse2Kernel", "InPlaceMemoryPass", kThroughput, 0,

@@ -113,6 +113,21 @@ void InPlaceBmpBufferConvert(benchmark::State& state) {
     SetPageBytes(state);
 }
 
+// Factors whose multipliers need corrections for a few byte values (the
+// doubles nearest 0.7, 0.58 and 0.35), without a temperature.
+void InPlaceCorrectedFactors(benchmark::State& state) {
+    std::vector<std::uint8_t>& page = Page();
+    BmpBuffer image = {kPageWidth, kPageHeight, 24, page.data()};
+    for (auto _ : state) {
+        RgbTriple factors = {0.7, 0.58, 0.35};
+        if (BmpBufferConvert(&image, &factors, 0) != 0) {
+            state.SkipWithError("BmpBufferConvert failed");
+        }
+        benchmark::ClobberMemory();
+    }
+    SetPageBytes(state);
+}
+
 // One kernel forced, with the channel factors of the setting above.
 void InPlaceKernel(benchmark::State& state, PixelKernel kernel) {
     std::vector<std::uint8_t>& page = Page();
@@ -136,6 +151,7 @@ void InPlaceTableKernel(benchmark::State& state) { InPlaceKernel(state, PixelKer
 
 BENCHMARK(InPlaceMemoryPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InPlaceBmpBufferConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InPlaceCorrectedFactors)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InPlaceScalarKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InPlaceTableKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -154,13 +154,15 @@ Bytes Memory(const Geometry& g, std::uint8_t seed) {
     return memory;
 }
 
-// Channel factors that the SIMD kernels take, and ones they hand to the table
-// (0.7 times 90 rounds down to 62.99..., times 100 up to exactly 70).
+// Channel factors that the SIMD kernels take with a plain multiplier; with
+// corrections (0.7 times 90 rounds down to 62.99..., times 100 up to exactly
+// 70); and ones they hand to the table (too many such byte values).
 const ChannelFactors kFitting = {0.75, 0.5, 0.9137};
-const ChannelFactors kUnfitting = {0.7, 0.5, 0.9137};
+const ChannelFactors kCorrected = {0.7, 0.58, 0.9137};
+const ChannelFactors kUnfitting = {std::nextafter(0.4, 0.0), 0.5, 0.9137};
 
 TEST_P(KernelTest, EveryGeometryInPlaceAndOutOfPlace) {
-    for (const ChannelFactors& channel : {kFitting, kUnfitting}) {
+    for (const ChannelFactors& channel : {kFitting, kCorrected, kUnfitting}) {
         for (const Geometry& g : ManyGeometries()) {
             SCOPED_TRACE(testing::Message() << "width " << g.width << " height " << g.height
                                             << " stride " << g.stride << " offset " << g.offset
@@ -193,6 +195,8 @@ TEST_P(KernelTest, RunsForFittingFactorsAndGivesWayToTheTableOtherwise) {
     Bytes pixels = EveryByteValue();
     EXPECT_EQ(ConvertPixels(GetParam(), kFitting, 256, 1, 768, pixels.data(), pixels.data()),
               GetParam());
+    EXPECT_EQ(ConvertPixels(GetParam(), kCorrected, 256, 1, 768, pixels.data(), pixels.data()),
+              GetParam());
     const bool simd = GetParam() == PixelKernel::kSse2 || GetParam() == PixelKernel::kAvx2;
     EXPECT_EQ(ConvertPixels(GetParam(), kUnfitting, 256, 1, 768, pixels.data(), pixels.data()),
               simd ? PixelKernel::kTable : GetParam());
@@ -203,8 +207,24 @@ INSTANTIATE_TEST_SUITE_P(Kernels, KernelTest,
                                            PixelKernel::kSse2, PixelKernel::kAvx2),
                          [](const auto& kernel) { return Name(kernel.param); });
 
-// The settings' own channel factors (gains times whole factors) all get a
+// Factors as settings texts give them, up to three decimals, all get a
 // multiplier, so printing with them never leaves the fast kernels.
+TEST(ChannelMultipliersTest, DecimalFactorsTakeTheSimdKernels) {
+    if (!PixelKernelAvailable(PixelKernel::kSse2)) {
+        GTEST_SKIP() << "no SIMD kernels here";
+    }
+    Bytes pixels = EveryByteValue();
+    for (int k = 0; k <= 1000; ++k) {
+        const double f = k / 1000.0;
+        const ChannelFactors channel = {f, f, f};
+        ASSERT_EQ(ConvertPixels(PixelKernel::kSse2, channel, 256, 1, 768, pixels.data(),
+                                pixels.data()),
+                  PixelKernel::kSse2)
+            << f;
+    }
+}
+
+// Nor do the settings' own gains.
 TEST(ChannelMultipliersTest, SettingsGainsTakeTheSimdKernels) {
     if (!PixelKernelAvailable(PixelKernel::kSse2)) {
         GTEST_SKIP() << "no SIMD kernels here";

@@ -14,7 +14,8 @@ namespace {
 // repeats the channel pattern. Unpacking works within 128-bit lanes: for
 // vector k (bytes 32k..32k+31) the low unpack holds its bytes 0..7 and
 // 16..23, the high unpack its bytes 8..15 and 24..31, and the saturating
-// pack puts them back in order. high[k][h] and low[k][h] follow that layout.
+// pack puts them back in order. The arrays below carry each 16-bit lane's
+// channel values in that layout, indexed [vector][half].
 constexpr std::ptrdiff_t kVector = 32;
 constexpr std::ptrdiff_t kBlock = 3 * kVector;
 // Bytes ahead of the current block that are asked for early: a large image
@@ -24,6 +25,7 @@ constexpr std::ptrdiff_t kPrefetchAhead = 4096;
 struct BlockMultipliers {
     __m256i high[3][2];
     __m256i low[3][2];
+    __m256i corrected[kMaxCorrections][3][2];
 };
 
 BlockMultipliers SpreadOverBlock(const ChannelMultipliers& multipliers) {
@@ -32,33 +34,52 @@ BlockMultipliers SpreadOverBlock(const ChannelMultipliers& multipliers) {
         for (int h = 0; h < 2; ++h) {
             alignas(32) std::uint16_t high[16];
             alignas(32) std::uint16_t low[16];
+            alignas(32) std::uint16_t corrected[kMaxCorrections][16];
             for (int lane = 0; lane < 16; ++lane) {
                 // Byte of the vector that lands in this 16-bit lane.
                 const int byte = (lane < 8 ? lane : lane + 8) + 8 * h;
-                const int channel = (kVector * k + byte) % 3;
-                high[lane] = multipliers.high[channel];
-                low[lane] = multipliers.low[channel];
+                const ChannelMultiplier& m = multipliers.channel[(kVector * k + byte) % 3];
+                high[lane] = m.high;
+                low[lane] = m.low;
+                for (int j = 0; j < kMaxCorrections; ++j) {
+                    corrected[j][lane] = m.corrected[j];
+                }
             }
             block.high[k][h] = _mm256_load_si256(reinterpret_cast<const __m256i*>(high));
             block.low[k][h] = _mm256_load_si256(reinterpret_cast<const __m256i*>(low));
+            for (int j = 0; j < kMaxCorrections; ++j) {
+                block.corrected[j][k][h] =
+                    _mm256_load_si256(reinterpret_cast<const __m256i*>(corrected[j]));
+            }
         }
     }
     return block;
 }
 
-// (v * high + ((v * low) >> 16)) >> 8 in each 16-bit lane.
-inline __m256i MultiplyShiftLanes(__m256i v, __m256i high, __m256i low) {
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(v, high), _mm256_mulhi_epu16(v, low)), 8);
+// (v * high + ((v * low) >> 16)) >> 8 in each 16-bit lane, less 1 in the
+// lanes whose v is one of the first kCorrections corrected values.
+template <int kCorrections>
+inline __m256i MultiplyShiftLanes(__m256i v, const BlockMultipliers& block, int k, int h) {
+    __m256i r = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(v, block.high[k][h]),
+                                                   _mm256_mulhi_epu16(v, block.low[k][h])),
+                                  8);
+    for (int j = 0; j < kCorrections; ++j) {
+        r = _mm256_add_epi16(r, _mm256_cmpeq_epi16(v, block.corrected[j][k][h]));  // adds -1
+    }
+    return r;
 }
 
-inline __m256i ConvertVector(__m256i bytes, const __m256i high[2], const __m256i low[2]) {
+template <int kCorrections>
+inline __m256i ConvertVector(__m256i bytes, const BlockMultipliers& block, int k) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i first = MultiplyShiftLanes(_mm256_unpacklo_epi8(bytes, zero), high[0], low[0]);
-    const __m256i second = MultiplyShiftLanes(_mm256_unpackhi_epi8(bytes, zero), high[1], low[1]);
+    const __m256i first =
+        MultiplyShiftLanes<kCorrections>(_mm256_unpacklo_epi8(bytes, zero), block, k, 0);
+    const __m256i second =
+        MultiplyShiftLanes<kCorrections>(_mm256_unpackhi_epi8(bytes, zero), block, k, 1);
     return _mm256_packus_epi16(first, second);  // every lane is below 256
 }
 
+template <int kCorrections>
 void ConvertRun(const BlockMultipliers& block, const ChannelTables& tables,
                 const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t bytes) {
     std::ptrdiff_t x = 0;
@@ -72,17 +93,26 @@ void ConvertRun(const BlockMultipliers& block, const ChannelTables& tables,
             const __m256i* from = reinterpret_cast<const __m256i*>(in + x + kVector * k);
             __m256i* to = reinterpret_cast<__m256i*>(out + x + kVector * k);
             _mm256_storeu_si256(to,
-                                ConvertVector(_mm256_loadu_si256(from), block.high[k], block.low[k]));
+                                ConvertVector<kCorrections>(_mm256_loadu_si256(from), block, k));
         }
     }
     // Whole vectors after the last block continue its channel pattern.
     for (int k = 0; x + kVector <= bytes; x += kVector, ++k) {
         const __m256i* from = reinterpret_cast<const __m256i*>(in + x);
         __m256i* to = reinterpret_cast<__m256i*>(out + x);
-        _mm256_storeu_si256(to, ConvertVector(_mm256_loadu_si256(from), block.high[k], block.low[k]));
+        _mm256_storeu_si256(to, ConvertVector<kCorrections>(_mm256_loadu_si256(from), block, k));
     }
     for (; x < bytes; ++x) {
         out[x] = tables.channel[x % 3][in[x]];
+    }
+}
+
+template <int kCorrections>
+void ConvertRuns(const BlockMultipliers& block, const ChannelTables& tables,
+                 const PixelRuns& runs, const std::uint8_t* src, std::uint8_t* dst) {
+    for (std::ptrdiff_t i = 0; i < runs.count; ++i) {
+        ConvertRun<kCorrections>(block, tables, src + i * runs.step, dst + i * runs.step,
+                                 runs.bytes);
     }
 }
 
@@ -91,10 +121,14 @@ void ConvertRun(const BlockMultipliers& block, const ChannelTables& tables,
 void ConvertPixelsAvx2(const ChannelMultipliers& multipliers, const ChannelTables& tables,
                        std::int32_t width, std::int32_t height, std::int32_t stride,
                        const std::uint8_t* src, std::uint8_t* dst) {
+    static_assert(kMaxCorrections == 3, "one instantiation per number of corrections");
     const BlockMultipliers block = SpreadOverBlock(multipliers);
     const PixelRuns runs = SplitIntoRuns(width, height, stride);
-    for (std::ptrdiff_t i = 0; i < runs.count; ++i) {
-        ConvertRun(block, tables, src + i * runs.step, dst + i * runs.step, runs.bytes);
+    switch (multipliers.corrections) {
+        case 0: ConvertRuns<0>(block, tables, runs, src, dst); break;
+        case 1: ConvertRuns<1>(block, tables, runs, src, dst); break;
+        case 2: ConvertRuns<2>(block, tables, runs, src, dst); break;
+        default: ConvertRuns<3>(block, tables, runs, src, dst); break;
     }
 }
 

@@ -9,11 +9,15 @@ namespace {
 
 constexpr std::uint32_t kOne = 1u << 24;  // the multiplier of the factor 1
 
-bool Reproduces(std::uint32_t m, const std::uint8_t table[256]) {
-    const auto high = static_cast<std::uint16_t>(m >> 16);
-    const auto low = static_cast<std::uint16_t>(m & 0xFFFF);
+ChannelMultiplier Uncorrected(std::uint32_t m) {
+    return ChannelMultiplier{static_cast<std::uint16_t>(m >> 16),
+                             static_cast<std::uint16_t>(m & 0xFFFF),
+                             {kNoCorrection, kNoCorrection, kNoCorrection}};
+}
+
+bool Reproduces(const ChannelMultiplier& multiplier, const std::uint8_t table[256]) {
     for (std::uint32_t v = 0; v < 256; ++v) {
-        if (MultiplyShift(v, high, low) != table[v]) {
+        if (MultiplyShift(v, multiplier) != table[v]) {
             return false;
         }
     }
@@ -42,44 +46,76 @@ bool SmallestFittingMultiplier(const std::uint8_t table[256], std::uint32_t* m) 
     return true;
 }
 
-}  // namespace
-
-std::uint8_t MultiplyShift(std::uint32_t v, std::uint16_t high, std::uint16_t low) {
-    const std::uint32_t product = (v * high) & 0xFFFF;     // low 16-bit multiply
-    const std::uint32_t carry = (v * low) >> 16;           // high unsigned 16-bit multiply
-    const std::uint32_t sum = (product + carry) & 0xFFFF;  // 16-bit add
-    return static_cast<std::uint8_t>(sum >> 8);
+// `candidate` with the byte values where the table is one below it as
+// corrections, if there are few enough and the table is nowhere else off.
+bool CorrectedMultiplier(std::uint32_t candidate, const std::uint8_t table[256],
+                         ChannelMultiplier* multiplier, int* corrections) {
+    ChannelMultiplier corrected = Uncorrected(candidate);
+    int count = 0;
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        const int difference = table[v] - MultiplyShift(v, corrected);
+        if (difference == 0) {
+            continue;
+        }
+        if (difference != -1 || count == kMaxCorrections) {
+            return false;
+        }
+        corrected.corrected[count++] = static_cast<std::uint16_t>(v);
+    }
+    *multiplier = corrected;
+    *corrections = count;
+    return true;
 }
 
-bool FitChannelMultiplier(double factor, const std::uint8_t table[256], std::uint16_t* high,
-                          std::uint16_t* low) {
+}  // namespace
+
+int MultiplyShift(std::uint32_t v, const ChannelMultiplier& multiplier) {
+    const std::uint32_t product = (v * multiplier.high) & 0xFFFF;  // low 16-bit multiply
+    const std::uint32_t carry = (v * multiplier.low) >> 16;        // high unsigned multiply
+    int result = static_cast<int>(((product + carry) & 0xFFFF) >> 8);
+    for (std::uint16_t c : multiplier.corrected) {
+        result -= v == c ? 1 : 0;
+    }
+    return result;
+}
+
+bool FitChannelMultiplier(double factor, const std::uint8_t table[256],
+                          ChannelMultiplier* multiplier, int* corrections) {
     // The factor rounded up to 24 fractional bits fits nearly every factor
-    // at the cost of one check; the bounds search settles the rest, such
-    // as products that rounded up to a whole number in double precision.
-    std::uint32_t m = 0;
-    bool found = false;
-    if (factor >= 0.0 && factor <= 1.0) {
-        m = static_cast<std::uint32_t>(std::ceil(factor * kOne));
-        found = Reproduces(m, table);
+    // at the cost of one check; the bounds search settles most of the rest.
+    const bool inRange = factor >= 0.0 && factor <= 1.0;
+    const std::uint32_t rounded = inRange ? static_cast<std::uint32_t>(std::ceil(factor * kOne)) : 0;
+    ChannelMultiplier found = Uncorrected(rounded);
+    int count = 0;
+    bool fits = inRange && Reproduces(found, table);
+    std::uint32_t smallest = 0;
+    if (!fits && SmallestFittingMultiplier(table, &smallest)) {
+        found = Uncorrected(smallest);
+        fits = Reproduces(found, table);
     }
-    if (!found) {
-        found = SmallestFittingMultiplier(table, &m) && Reproduces(m, table);
+    if (!fits && inRange && CorrectedMultiplier(rounded, table, &found, &count)) {
+        fits = Reproduces(found, table);
     }
-    if (!found) {
+    if (!fits) {
         return false;
     }
-    *high = static_cast<std::uint16_t>(m >> 16);
-    *low = static_cast<std::uint16_t>(m & 0xFFFF);
+    *multiplier = found;
+    *corrections = count;
     return true;
 }
 
 bool FitChannelMultipliers(const ChannelFactors& factors, const ChannelTables& tables,
                            ChannelMultipliers* multipliers) {
     const double byChannel[3] = {factors.blue, factors.green, factors.red};
+    multipliers->corrections = 0;
     for (int c = 0; c < 3; ++c) {
-        if (!FitChannelMultiplier(byChannel[c], tables.channel[c], &multipliers->high[c],
-                                  &multipliers->low[c])) {
+        int corrections = 0;
+        if (!FitChannelMultiplier(byChannel[c], tables.channel[c], &multipliers->channel[c],
+                                  &corrections)) {
             return false;
+        }
+        if (corrections > multipliers->corrections) {
+            multipliers->corrections = corrections;
         }
     }
     return true;
