@@ -12,11 +12,16 @@ int main(int argc, char** argv) {
     constexpr Figure kThroughput = Figure::kThroughput;
     constexpr Figure kTime = Figure::kTime;
     constexpr Figure kCounter = Figure::kCounter;
+    constexpr Figure kInverseCounter = Figure::kInverseCounter;
     // Comparisons whose benchmarks did not run (filtered out, or not built
     // here) are left out.
+    // The targets are judged on the runs in turns, which a shared machine's
+    // changing load disturbs least; the figures from separate runs follow.
     mirrowen_bench::RatioReporter reporter({
-        {"in-place BmpBufferConvert / in-place memory pass", "InPlaceBmpBufferConvert",
-         "InPlaceMemoryPass", kThroughput, 0.9, true},
+        {"in-place BmpBufferConvert / in-place memory pass (in turns)", "InPlaceInTurns", "time",
+         kInverseCounter, 0.9, true},
+        {"  the same, run separately", "InPlaceBmpBufferConvert", "InPlaceMemoryPass",
+         kThroughput, 0, true},
         {"  with factors that need corrections / memory pass", "InPlaceCorrectedFactors",
          "InPlaceMemoryPass", kThroughput, 0, true},
         {"  AVX2 kernel / memory pass", "InPlaceAvx2Kernel", "InPlaceMemoryPass", kThroughput, 0,
@@ -29,8 +34,10 @@ int main(int argc, char** argv) {
          kThroughput, 0, true},
         {"gains per call / converting 64x64 (time)", "GainsPerCall", "Convert64x64", kTime, 1.0,
          false},
-        {"BmpPathConvert / user-space whole-file copy (time)", "FileBmpPathConvert",
-         "FileUserSpaceCopy", kTime, 1.15, false},
+        {"BmpPathConvert / user-space whole-file copy (time, in turns)", "FileInTurns", "time",
+         kCounter, 1.15, false},
+        {"  the same, run separately", "FileBmpPathConvert", "FileUserSpaceCopy", kTime, 0,
+         false},
         {"  cp / user-space whole-file copy (time)", "FileCp", "FileUserSpaceCopy", kTime, 0,
          false},
         {"BmpPathConvert peak memory / pixel data size", "FilePeakMemory", "convert_peak",

@@ -17,6 +17,7 @@
 #include "file_copy.h"
 #include "mirrowen.h"
 #include "page_image.h"
+#include "paired_turns.h"
 
 extern char** environ;
 
@@ -137,6 +138,17 @@ void FileUserSpaceCopy(benchmark::State& state) {
     }
 }
 
+// The copy and the conversion in turns.
+void FileInTurns(benchmark::State& state) {
+    const PageFile& page = Page();
+    TimeInTurns(
+        state, [&] { return CopyWholeFile(page.source(), page.destination()); },
+        [&] {
+            RgbTriple factors = kPrintFactors;
+            return BmpPathConvert(page.source(), page.destination(), &factors, kPrintCct) == 0;
+        });
+}
+
 void FileCp(benchmark::State& state) {
     const PageFile& page = Page();
     for (auto _ : state) {
@@ -164,6 +176,7 @@ void FilePeakMemory(benchmark::State& state) {
 
 BENCHMARK(FileBmpPathConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FileUserSpaceCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FileInTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FileCp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FilePeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -15,6 +15,7 @@
 #include "convert/kernels/kernel_dispatch.h"
 #include "mirrowen.h"
 #include "page_image.h"
+#include "paired_turns.h"
 
 namespace mirrowen_bench {
 namespace {
@@ -113,6 +114,24 @@ void InPlaceBmpBufferConvert(benchmark::State& state) {
     SetPageBytes(state);
 }
 
+// The memory pass and the conversion in turns.
+void InPlaceInTurns(benchmark::State& state) {
+    std::vector<std::uint8_t>& page = Page();
+    BmpBuffer image = {kPageWidth, kPageHeight, 24, page.data()};
+    std::uint8_t key = 0x5A;
+    benchmark::DoNotOptimize(key);
+    TimeInTurns(
+        state,
+        [&] {
+            Flip(page.data(), page.size(), key);
+            return true;
+        },
+        [&] {
+            RgbTriple factors = kPrintFactors;
+            return BmpBufferConvert(&image, &factors, kPrintCct) == 0;
+        });
+}
+
 // Factors whose multipliers need corrections for a few byte values (the
 // doubles nearest 0.7, 0.58 and 0.35), without a temperature.
 void InPlaceCorrectedFactors(benchmark::State& state) {
@@ -151,6 +170,7 @@ void InPlaceTableKernel(benchmark::State& state) { InPlaceKernel(state, PixelKer
 
 BENCHMARK(InPlaceMemoryPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InPlaceBmpBufferConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InPlaceInTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InPlaceCorrectedFactors)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InPlaceScalarKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InPlaceTableKernel)->Unit(benchmark::kMillisecond)->UseRealTime();

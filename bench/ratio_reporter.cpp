@@ -36,12 +36,15 @@ void RatioReporter::Finalize() {
     std::printf("\n");
     for (const Comparison& c : comparisons_) {
         double figure = 0;
-        if (c.figure == Figure::kCounter) {
+        if (c.figure == Figure::kCounter || c.figure == Figure::kInverseCounter) {
             const auto library = counters_.find(c.library);
             if (library == counters_.end() || library->second.count(c.baseline) == 0) {
                 continue;  // filtered out
             }
             figure = library->second.at(c.baseline);
+            if (c.figure == Figure::kInverseCounter) {
+                figure = 1 / figure;
+            }
         } else {
             const auto library = seconds_.find(c.library);
             const auto baseline = seconds_.find(c.baseline);

@@ -15,13 +15,14 @@ namespace mirrowen_bench {
 enum class Figure {
     kThroughput,  // baseline time / library time: higher is faster
     kTime,        // library time / baseline time: lower is faster
-    kCounter,     // the value of the library benchmark's counter named `baseline`
+    kCounter,         // the value of the library benchmark's counter named `baseline`
+    kInverseCounter,  // 1 / that value: a time ratio turned into a throughput ratio
 };
 
 struct Comparison {
     const char* what;
     const char* library;   // benchmark name
-    const char* baseline;  // benchmark name, or the counter for Figure::kCounter
+    const char* baseline;  // benchmark name, or the counter for the counter figures
     Figure figure;
     double target;         // 0: no target
     bool atLeast;          // the figure must be >= target (else <= target)

@@ -29,7 +29,7 @@ for preset in release sanitize; do
     build_preset "${preset}"
     ctest --preset "${preset}" -j "${jobs}"
     if [ "${preset}" = release ]; then
-        build/release/bench/mirrowen_bench --benchmark_min_time=0.01
+        build/release/bench/mirrowen_bench --benchmark_min_time=0.01 --benchmark_min_warmup_time=0.01
     fi
     timings+=("${preset}: $((SECONDS - start)) s")
 done
