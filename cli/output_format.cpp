@@ -1,0 +1,22 @@
+#include "output_format.h"
+
+#include <cstdio>
+
+#include "model_temperature.h"
+
+namespace mirrowen_cli {
+
+std::string FormatNumber(double value, bool csv) {
+    char text[32];
+    std::snprintf(text, sizeof text, csv ? "%.17g" : "%.6f", value);
+    return text;
+}
+
+std::string FormatTemperature(std::int32_t cct, bool csv) {
+    if (cct == 0) {
+        return csv ? "" : "none";
+    }
+    return std::to_string(ModelTemperature(cct));
+}
+
+}  // namespace mirrowen_cli

@@ -1,0 +1,115 @@
+// mirrowen settings: the colour-follow settings as a printing host reads
+// them, and what a conversion would do with them.
+#include <cstdint>
+#include <string>
+
+#include "commands.h"
+#include "exit_codes.h"
+#include "gain_probe.h"
+#include "mirrowen.h"
+#include "output_format.h"
+#include "result_text.h"
+
+namespace mirrowen_cli {
+
+namespace {
+
+const char kUsage[] =
+    "Usage: mirrowen settings [--csv]\n"
+    "\n"
+    "Reads the colour-follow settings with GetTemperFollowValue, as a printing host\n"
+    "does, and prints the result code and its meaning, the mode, the\n"
+    "colour-temperature setting, the factors, the model temperature, the gains\n"
+    "of the setting and the channel factors (gain x factor) a conversion applies.\n"
+    "When the settings cannot be read, a host converts with the defaults that\n"
+    "come back (setting 5000, factors 1, 1, 1); when colour follow is off it\n"
+    "converts nothing.\n"
+    "\n"
+    "  --csv   one header line and one line of comma-separated values\n"
+    "\n"
+    "Exits 0 whenever the settings could be reported, \"not configured\" included.\n";
+
+// The mode, as far as the result and the factors tell it: manual mode
+// always delivers the factors 0, 0, 0, automatic mode the factors it found.
+std::string ModeText(std::int32_t result, const RgbTriple& factors) {
+    if (result == 3) {
+        return "off";
+    }
+    if (result != 0) {
+        return "not configured";
+    }
+    if (factors.red == 0.0 && factors.green == 0.0 && factors.blue == 0.0) {
+        return "manual (or automatic without factors)";
+    }
+    return "automatic";
+}
+
+}  // namespace
+
+int RunSettings(const Arguments& args, std::ostream& out, std::ostream& err) {
+    if (WantsHelp(args)) {
+        out << kUsage;
+        return kExitSuccess;
+    }
+    bool csv = false;
+    for (const std::string& arg : args) {
+        if (arg != "--csv") {
+            err << "mirrowen settings: unexpected argument '" << arg << "'\n\n" << kUsage;
+            return kExitUsage;
+        }
+        csv = true;
+    }
+
+    RgbTriple factors = {0.0, 0.0, 0.0};
+    std::int32_t cct = 0;
+    const std::int32_t result = GetTemperFollowValue(&factors, &cct);
+    const bool converts = result != 3;
+
+    // What a conversion applies: the zero-red rule, then gain x factor.
+    RgbTriple gains = {1.0, 1.0, 1.0};
+    if (converts && !MeasureGains(cct, &gains)) {
+        err << "mirrowen settings: the converter refused to measure the gains of setting " << cct
+            << "\n";
+        return kExitFailure;
+    }
+    const RgbTriple used = factors.red == 0.0 ? RgbTriple{1.0, 1.0, 1.0} : factors;
+    const RgbTriple channel = {gains.red * used.red, gains.green * used.green,
+                               gains.blue * used.blue};
+
+    auto triple = [csv](const RgbTriple& t) {
+        const char* separator = csv ? "," : ", ";
+        return FormatNumber(t.red, csv) + separator + FormatNumber(t.green, csv) + separator +
+               FormatNumber(t.blue, csv);
+    };
+    const std::string mode = ModeText(result, factors);
+    if (csv) {
+        out << "result,meaning,mode,setting,red_factor,green_factor,blue_factor,temperature,"
+               "red_gain,green_gain,blue_gain,red_channel,green_channel,blue_channel\n";
+        out << result << ",\"" << SettingsResultText(result) << "\"," << mode << ',' << cct << ','
+            << triple(factors) << ',';
+        if (converts) {
+            out << FormatTemperature(cct, true) << ',' << triple(gains) << ',' << triple(channel);
+        } else {
+            out << ",,,,,,";
+        }
+        out << '\n';
+        return kExitSuccess;
+    }
+    out << "result:          " << result << " (" << SettingsResultText(result) << ")\n";
+    out << "mode:            " << mode << "\n";
+    out << "setting:         " << cct << (result == 0 ? "" : " (the default)") << "\n";
+    out << "factors:         " << triple(factors)
+        << (factors.red == 0.0 ? " (red 0: no factors, 1, 1, 1 are used)" : "") << "\n";
+    if (!converts) {
+        out << "conversion:      none; images are left unchanged\n";
+        return kExitSuccess;
+    }
+    const std::string temperature = FormatTemperature(cct, false);
+    out << "temperature:     " << temperature << (cct == 0 ? " (no temperature correction)" : " K")
+        << "\n";
+    out << "gains:           " << triple(gains) << "\n";
+    out << "channel factors: " << triple(channel) << "\n";
+    return kExitSuccess;
+}
+
+}  // namespace mirrowen_cli

@@ -1,0 +1,109 @@
+// The mirrowen command line: exit codes and the lines that matter.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "scratch_dir.h"
+
+namespace {
+
+struct Invocation {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for the test's scratch directory
+    int exitCode;
+    std::vector<std::string> out;  // lines (or parts of lines) expected on standard output
+    std::string err;               // expected within standard error ("" for none at all)
+};
+
+void PrintTo(const Invocation& c, std::ostream* os) { *os << c.name; }
+
+class CommandTest : public ::testing::TestWithParam<Invocation> {};
+
+TEST_P(CommandTest, Runs) {
+    const Invocation& c = GetParam();
+    ScratchDir dir;
+    mirrowen_cli::Arguments args;
+    for (const std::string& arg : c.args) {
+        args.push_back(arg[0] == '@' ? dir.File(arg.substr(1)) : arg);
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(mirrowen_cli::RunMirrowen(args, out, err), c.exitCode) << out.str() << err.str();
+    for (const std::string& line : c.out) {
+        EXPECT_NE(out.str().find(line), std::string::npos) << "missing: " << line << "\n" << out.str();
+    }
+    if (c.err.empty()) {
+        EXPECT_EQ(err.str(), "");
+    } else {
+        EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
+    }
+}
+
+const std::string kGainsHeader = "setting,temperature,red,green,blue";
+
+INSTANTIATE_TEST_SUITE_P(
+    Invocations, CommandTest,
+    ::testing::Values(
+        Invocation{"no_command", {}, 2, {}, "Usage: mirrowen COMMAND"},
+        Invocation{"help", {"--help"}, 0, {"Usage: mirrowen COMMAND", "convert"}, ""},
+        Invocation{"version", {"--version"}, 0, {"mirrowen 1."}, ""},
+        Invocation{"unknown_command", {"paint"}, 2, {}, "unknown command 'paint'"},
+        Invocation{"settings_help", {"settings", "--help"}, 0, {"Usage: mirrowen settings"}, ""},
+        Invocation{"settings_bad_option", {"settings", "--cct", "5"}, 2, {}, "unexpected argument"},
+        Invocation{"convert_help", {"convert", "-h"}, 0, {"Usage: mirrowen convert"}, ""},
+        Invocation{"gains_help", {"gains", "--help"}, 0, {"Usage: mirrowen gains"}, ""},
+        Invocation{"chart_help", {"chart", "--help"}, 0, {"Usage: mirrowen chart"}, ""},
+        Invocation{"gains_one_setting_csv",
+                   {"gains", "--cct", "5000", "--csv"},
+                   0,
+                   {kGainsHeader + "\n5000,6744,0.979", ",0.962", ",1\n"},
+                   ""},
+        Invocation{"gains_zero_applies_nothing", {"gains", "--cct=0", "--csv"}, 0,
+                   {kGainsHeader + "\n0,,1,1,1\n"}, ""},
+        Invocation{"gains_overflowed_temperature", {"gains", "--cct", "-13000", "--csv"}, 0,
+                   {"-13000,-2147483648,0.576"}, ""},
+        Invocation{"gains_range_for_people",
+                   {"gains", "--from", "4000", "--to", "6000", "--step", "1000"},
+                   0,
+                   {"setting  temperature (K)", "4000             7101",
+                    "5000             6744  0.979220  0.962349  1.000000", "6000"},
+                   ""},
+        Invocation{"gains_range_stops_at_int32_max",
+                   {"gains", "--from", "2147483600", "--to", "2147483647", "--step", "40", "--csv"},
+                   0,
+                   {"2147483600,6500,1,", "2147483640,6500,1,"},
+                   ""},
+        Invocation{"gains_step_zero", {"gains", "--step", "0"}, 2, {}, "--step must be above 0"},
+        Invocation{"gains_reversed_range", {"gains", "--from", "9", "--to", "1"}, 2, {},
+                   "--from must not be above --to"},
+        Invocation{"gains_cct_and_range", {"gains", "--cct", "1", "--to", "9"}, 2, {},
+                   "exclude each other"},
+        Invocation{"gains_cct_not_a_number", {"gains", "--cct", "5k"}, 2, {}, "whole number"},
+        Invocation{"gains_cct_beyond_32_bits", {"gains", "--cct", "2147483648"}, 2, {},
+                   "whole number"},
+        Invocation{"gains_cct_missing_value", {"gains", "--cct"}, 2, {}, "--cct needs a value"},
+        Invocation{"chart_no_file", {"chart"}, 2, {}, "expected one output file"},
+        Invocation{"chart_written", {"chart", "@chart.bmp"}, 0, {"wrote the test chart to"}, ""},
+        Invocation{"chart_unwritable", {"chart", "@missing/chart.bmp"}, 1, {}, "cannot write"},
+        Invocation{"convert_one_file", {"convert", "in.bmp"}, 2, {},
+                   "expected the input and the output file"},
+        Invocation{"convert_bad_factors", {"convert", "a", "b", "--factors", "1,2,1"}, 2, {},
+                   "three numbers from 0 to 1"},
+        Invocation{"convert_two_factors", {"convert", "a", "b", "--factors", "1,1"}, 2, {},
+                   "three numbers from 0 to 1"},
+        Invocation{"convert_nan_factor", {"convert", "a", "b", "--factors", "nan,1,1"}, 2, {},
+                   "three numbers from 0 to 1"},
+        Invocation{"convert_unknown_option", {"convert", "a", "b", "--gamma", "2"}, 2, {},
+                   "unknown option '--gamma'"},
+        Invocation{"convert_missing_source",
+                   {"convert", "@none.bmp", "@out.bmp", "--cct", "5000"},
+                   1,
+                   {},
+                   "could not be opened: No such file or directory (result 2)"}),
+    [](const ::testing::TestParamInfo<Invocation>& p) { return p.param.name; });
+
+}  // namespace
