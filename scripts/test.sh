@@ -23,7 +23,7 @@ build_preset() {
 }
 
 scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick \
-    libbenchmark-dev
+    libbenchmark-dev pkg-config dpkg-dev
 for preset in release sanitize; do
     start=$SECONDS
     build_preset "${preset}"

@@ -1,53 +1,14 @@
 // mirrowen chart and mirrowen convert with a given setting: the bytes written.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "bitmap_file.h"
-#include "commands.h"
-#include "mirrowen.h"
+#include "chart_files.h"
 #include "scratch_dir.h"
-#include "test_chart.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-int RunCommand(const mirrowen_cli::Arguments& args, std::string* out = nullptr,
-        std::string* err = nullptr) {
-    std::ostringstream o;
-    std::ostringstream e;
-    const int code = mirrowen_cli::RunMirrowen(args, o, e);
-    if (out != nullptr) {
-        *out = o.str();
-    }
-    if (err != nullptr) {
-        *err = e.str();
-    }
-    return code;
-}
-
-// The chart file with its pixels converted in memory by BmpBufferConvert.
-Bytes ExpectedFile(std::int32_t cct, RgbTriple factors) {
-    mirrowen_cli::Bitmap chart = mirrowen_cli::MakeTestChart();
-    BmpBuffer image = {chart.width, chart.height, 24, chart.pixels.data()};
-    EXPECT_EQ(BmpBufferConvert(&image, &factors, cct), 0);
-    const std::vector<std::uint8_t> file = mirrowen_cli::EncodeBitmapFile(chart);
-    return Bytes(file.begin(), file.end());
-}
-
-// Blue, green and red of the chart's top-right patch, which is white.
-Bytes WhitePatch(const Bytes& file) {
-    const std::size_t topRow = 255 * 384 * 3;
-    const std::size_t offset = 54 + topRow + 383 * 3;
-    return Bytes(file.begin() + static_cast<std::ptrdiff_t>(offset),
-                 file.begin() + static_cast<std::ptrdiff_t>(offset) + 3);
-}
 
 TEST(ChartTest, WritesAStandardBitmap) {
     ScratchDir dir;
@@ -74,7 +35,7 @@ TEST(ConvertTest, WritesTheConvertedChart) {
               std::string::npos)
         << out;
     const Bytes converted = ReadBytes(dir.File("warm.bmp"));
-    EXPECT_EQ(converted, ExpectedFile(5000, {1.0, 1.0, 1.0}));
+    EXPECT_EQ(converted, ConvertedChartFile(5000, {1.0, 1.0, 1.0}));
     EXPECT_EQ(WhitePatch(converted), (Bytes{255, 245, 249}));
 }
 
@@ -85,7 +46,7 @@ TEST(ConvertTest, AppliesTheFactors) {
                    "--factors", "0.5,1,0.25"}),
               0);
     const Bytes converted = ReadBytes(dir.File("out.bmp"));
-    EXPECT_EQ(converted, ExpectedFile(1, {0.5, 1.0, 0.25}));
+    EXPECT_EQ(converted, ConvertedChartFile(1, {0.5, 1.0, 0.25}));
     EXPECT_EQ(WhitePatch(converted), (Bytes{63, 186, 80}));
 }
 
