@@ -12,6 +12,12 @@ install(TARGETS mirrowen
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/mirrowen.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(WIN32)
+    # The module-definition file, beside the import library, for linkers
+    # that make their own import library from it.
+    install(FILES ${PROJECT_SOURCE_DIR}/src/mirrowen.def
+        DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME Mirrowen.def)
+endif()
 install(TARGETS mirrowen_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(EXPORT MirrowenTargets
