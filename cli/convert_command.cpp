@@ -28,9 +28,7 @@ const char kUsage[] =
     "                     1, 1, 1) are used\n"
     "  --factors R,G,B    red, green and blue factors from 0 to 1 (default 1,1,1,\n"
     "                     or the ones the settings give); a red factor of 0 means\n"
-    "                     no factors\n"
-    "\n"
-    "The widths converted exactly are multiples of 4, whose rows carry no padding.\n";
+    "                     no factors\n";
 
 struct ConvertOptions {
     std::string source;

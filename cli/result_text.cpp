@@ -4,6 +4,14 @@
 
 namespace mirrowen_cli {
 
+namespace {
+
+// BmpPathConvert's answer when both paths name the same file, as well as
+// the runtime's "access denied".
+constexpr std::int32_t kAccessDenied = 13;
+
+}  // namespace
+
 std::string SettingsResultText(std::int32_t result) {
     switch (result) {
         case 0:
@@ -28,14 +36,18 @@ std::string PathResultText(std::int32_t result) {
     if (result == 0) {
         return "the destination file was written";
     }
+    if (result == kAccessDenied) {
+        return std::string("the destination is the source file, or a file could not be opened: ") +
+               std::strerror(result);
+    }
     if (result > 0) {
         // The runtime library's error number from opening one of the files.
         return std::string("the source or the destination file could not be opened: ") +
                std::strerror(result);
     }
-    return "the file could not be converted: it is shorter than its header says, its width or "
-           "height is negative or above 100000, a path is longer than 260 bytes, or the "
-           "destination could not be written whole";
+    return "the file could not be converted: a path is longer than 260 bytes, the source is "
+           "shorter than its header and rows, its width or height is negative or above 100000, "
+           "memory ran out, or the destination could not be written whole";
 }
 
 }  // namespace mirrowen_cli

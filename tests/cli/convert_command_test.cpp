@@ -69,4 +69,17 @@ TEST(ConvertTest, RefusesAShortFileAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.bmp")));
 }
 
+TEST(ConvertTest, RefusesToOverwriteItsSource) {
+    ScratchDir dir;
+    ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
+    const Bytes before = ReadBytes(dir.File("chart.bmp"));
+    std::string err;
+    EXPECT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("chart.bmp"), "--cct", "1"},
+                         nullptr, &err),
+              1);
+    EXPECT_NE(err.find("the destination is the source file"), std::string::npos) << err;
+    EXPECT_NE(err.find("(result 13)"), std::string::npos) << err;
+    EXPECT_EQ(ReadBytes(dir.File("chart.bmp")), before);
+}
+
 }  // namespace
