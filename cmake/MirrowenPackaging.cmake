@@ -22,4 +22,7 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
+# Packages carry stripped binaries.
+set(CPACK_STRIP_FILES ON)
+
 include(CPack)
