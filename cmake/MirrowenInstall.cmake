@@ -13,10 +13,14 @@ install(TARGETS mirrowen
 install(FILES ${PROJECT_SOURCE_DIR}/include/mirrowen.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(WIN32)
-    # The module-definition file, beside the import library, for linkers
-    # that make their own import library from it.
-    install(FILES ${PROJECT_SOURCE_DIR}/src/mirrowen.def
-        DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME Mirrowen.def)
+    # The module-definition file that Mirrowen.dll was linked with, beside
+    # its import library, for linkers that make their own import library.
+    get_target_property(mirrowen_def_files mirrowen SOURCES)
+    list(FILTER mirrowen_def_files INCLUDE REGEX "\\.def$")
+    foreach(def_file ${mirrowen_def_files})
+        get_filename_component(def_file ${def_file} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR}/src)
+        install(FILES ${def_file} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME Mirrowen.def)
+    endforeach()
 endif()
 install(TARGETS mirrowen_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -42,6 +46,7 @@ set(MIRROWEN_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 if(WIN32)
     file(RELATIVE_PATH MIRROWEN_PC_TO_PREFIX
         ${CMAKE_INSTALL_PREFIX}/${MIRROWEN_PC_DIR} ${CMAKE_INSTALL_PREFIX})
+    string(REGEX REPLACE "/$" "" MIRROWEN_PC_TO_PREFIX "${MIRROWEN_PC_TO_PREFIX}")
     set(MIRROWEN_PC_PREFIX "\${pcfiledir}/${MIRROWEN_PC_TO_PREFIX}")
 else()
     set(MIRROWEN_PC_PREFIX "@MIRROWEN_INSTALLED_PREFIX@")  # filled in when installing

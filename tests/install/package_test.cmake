@@ -31,7 +31,7 @@ if(GENERATOR STREQUAL "DEB")
 else()
     file(ARCHIVE_EXTRACT INPUT ${package} DESTINATION ${unpacked})
     # A zip holds one folder named like the package.
-    get_filename_component(name ${package} NAME_WE)
+    get_filename_component(name ${package} NAME_WLE)
     set(root ${unpacked}/${name})
     message(STATUS "${package}")
 endif()
