@@ -52,7 +52,8 @@ bool ParseConvertOptions(const Arguments& args, ConvertOptions* options, std::os
             options->hasCct = true;
         } else if (TakeOption(args, &i, "--factors", &value, &missing)) {
             if (missing || !ParseFactors(value, &options->factors)) {
-                err << "mirrowen convert: --factors takes three numbers from 0 to 1, as 1,0.9,0.8\n";
+                err << "mirrowen convert: --factors takes three numbers from 0 to 1, "
+                       "as 1,0.9,0.8\n";
                 return false;
             }
             options->hasFactors = true;

@@ -34,7 +34,8 @@ TEST_P(CommandTest, Runs) {
     std::ostringstream err;
     EXPECT_EQ(mirrowen_cli::RunMirrowen(args, out, err), c.exitCode) << out.str() << err.str();
     for (const std::string& line : c.out) {
-        EXPECT_NE(out.str().find(line), std::string::npos) << "missing: " << line << "\n" << out.str();
+        EXPECT_NE(out.str().find(line), std::string::npos)
+            << "missing: " << line << "\n" << out.str();
     }
     if (c.err.empty()) {
         EXPECT_EQ(err.str(), "");

@@ -28,7 +28,8 @@ TEST(ConvertTest, WritesTheConvertedChart) {
     ScratchDir dir;
     ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
     std::string out;
-    ASSERT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("warm.bmp"), "--cct", "5000"}, &out),
+    ASSERT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("warm.bmp"), "--cct", "5000"},
+                         &out),
               0);
     EXPECT_NE(out.find("at setting 5000 (model temperature 6744 K), factors 1.000000, 1.000000, "
                        "1.000000"),
@@ -53,7 +54,8 @@ TEST(ConvertTest, AppliesTheFactors) {
 TEST(ConvertTest, SettingZeroKeepsTheFile) {
     ScratchDir dir;
     ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
-    ASSERT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("same.bmp"), "--cct", "0"}), 0);
+    ASSERT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("same.bmp"), "--cct", "0"}),
+              0);
     EXPECT_EQ(ReadBytes(dir.File("same.bmp")), ReadBytes(dir.File("chart.bmp")));
 }
 
