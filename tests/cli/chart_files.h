@@ -12,9 +12,16 @@
 #include "bitmap_file.h"
 #include "commands.h"
 #include "mirrowen.h"
+#include "scratch_directory.h"
 #include "test_chart.h"
 
-using Bytes = std::vector<unsigned char>;
+using mirrowen_test::Bytes;
+using mirrowen_test::ScratchDirectory;
+
+// The whole file, or nothing when it cannot be read.
+inline Bytes FileBytes(const std::string& path) {
+    return mirrowen_test::ReadBytes(path).value_or(Bytes{});
+}
 
 // Runs the command line in process; returns the exit code.
 inline int RunCommand(const mirrowen_cli::Arguments& args, std::string* out = nullptr,
@@ -36,8 +43,7 @@ inline Bytes ConvertedChartFile(std::int32_t cct, RgbTriple factors) {
     mirrowen_cli::Bitmap chart = mirrowen_cli::MakeTestChart();
     BmpBuffer image = {chart.width, chart.height, 24, chart.pixels.data()};
     EXPECT_EQ(BmpBufferConvert(&image, &factors, cct), 0);
-    const std::vector<std::uint8_t> file = mirrowen_cli::EncodeBitmapFile(chart);
-    return Bytes(file.begin(), file.end());
+    return mirrowen_cli::EncodeBitmapFile(chart);
 }
 
 // Blue, green and red of the chart's top-right patch, which is white.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "scratch_dir.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class CommandTest : public ::testing::TestWithParam<Invocation> {};
 
 TEST_P(CommandTest, Runs) {
     const Invocation& c = GetParam();
-    ScratchDir dir;
+    mirrowen_test::ScratchDirectory dir;
     mirrowen_cli::Arguments args;
     for (const std::string& arg : c.args) {
         args.push_back(arg[0] == '@' ? dir.File(arg.substr(1)) : arg);

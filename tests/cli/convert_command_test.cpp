@@ -2,18 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "chart_files.h"
-#include "scratch_dir.h"
 
 namespace {
 
 TEST(ChartTest, WritesAStandardBitmap) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
-    const Bytes file = ReadBytes(dir.File("chart.bmp"));
+    const Bytes file = FileBytes(dir.File("chart.bmp"));
     ASSERT_EQ(file.size(), 54u + 384u * 256u * 3u);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
@@ -25,7 +23,7 @@ TEST(ChartTest, WritesAStandardBitmap) {
 }
 
 TEST(ConvertTest, WritesTheConvertedChart) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
     std::string out;
     ASSERT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("warm.bmp"), "--cct", "5000"},
@@ -35,33 +33,33 @@ TEST(ConvertTest, WritesTheConvertedChart) {
                        "1.000000"),
               std::string::npos)
         << out;
-    const Bytes converted = ReadBytes(dir.File("warm.bmp"));
+    const Bytes converted = FileBytes(dir.File("warm.bmp"));
     EXPECT_EQ(converted, ConvertedChartFile(5000, {1.0, 1.0, 1.0}));
     EXPECT_EQ(WhitePatch(converted), (Bytes{255, 245, 249}));
 }
 
 TEST(ConvertTest, AppliesTheFactors) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
     ASSERT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("out.bmp"), "--cct", "1",
                    "--factors", "0.5,1,0.25"}),
               0);
-    const Bytes converted = ReadBytes(dir.File("out.bmp"));
+    const Bytes converted = FileBytes(dir.File("out.bmp"));
     EXPECT_EQ(converted, ConvertedChartFile(1, {0.5, 1.0, 0.25}));
     EXPECT_EQ(WhitePatch(converted), (Bytes{63, 186, 80}));
 }
 
 TEST(ConvertTest, SettingZeroKeepsTheFile) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
     ASSERT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("same.bmp"), "--cct", "0"}),
               0);
-    EXPECT_EQ(ReadBytes(dir.File("same.bmp")), ReadBytes(dir.File("chart.bmp")));
+    EXPECT_EQ(FileBytes(dir.File("same.bmp")), FileBytes(dir.File("chart.bmp")));
 }
 
 TEST(ConvertTest, RefusesAShortFileAndWritesNothing) {
-    ScratchDir dir;
-    std::ofstream(dir.File("short.bmp"), std::ios::binary) << "BM too short";
+    ScratchDirectory dir;
+    mirrowen_test::WriteBytes(dir.File("short.bmp"), {'B', 'M', 1, 2, 3});
     std::string err;
     EXPECT_EQ(RunCommand({"convert", dir.File("short.bmp"), dir.File("out.bmp"), "--cct", "5000"},
                   nullptr, &err),
@@ -72,16 +70,16 @@ TEST(ConvertTest, RefusesAShortFileAndWritesNothing) {
 }
 
 TEST(ConvertTest, RefusesToOverwriteItsSource) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
-    const Bytes before = ReadBytes(dir.File("chart.bmp"));
+    const Bytes before = FileBytes(dir.File("chart.bmp"));
     std::string err;
     EXPECT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("chart.bmp"), "--cct", "1"},
                          nullptr, &err),
               1);
     EXPECT_NE(err.find("the destination is the source file"), std::string::npos) << err;
     EXPECT_NE(err.find("(result 13)"), std::string::npos) << err;
-    EXPECT_EQ(ReadBytes(dir.File("chart.bmp")), before);
+    EXPECT_EQ(FileBytes(dir.File("chart.bmp")), before);
 }
 
 }  // namespace

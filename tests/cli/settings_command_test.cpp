@@ -10,7 +10,6 @@
 
 #include "chart_files.h"
 #include "hive_writer.h"
-#include "scratch_dir.h"
 
 namespace {
 
@@ -150,7 +149,7 @@ class ConvertFollowTest : public ::testing::TestWithParam<FollowCase> {};
 TEST_P(ConvertFollowTest, WritesWhatAHostWould) {
     const FollowCase& c = GetParam();
     const std::unique_ptr<HiveWriter> writer = Prepare(c.hives);
-    ScratchDir dir;
+    ScratchDirectory dir;
     ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
     mirrowen_cli::Arguments args = {"convert", dir.File("chart.bmp"), dir.File("out.bmp")};
     args.insert(args.end(), c.options.begin(), c.options.end());
@@ -159,8 +158,8 @@ TEST_P(ConvertFollowTest, WritesWhatAHostWould) {
     ASSERT_EQ(RunCommand(args, &out, &err), 0) << err;
     EXPECT_NE(out.find(c.out), std::string::npos) << out;
     const Bytes expected =
-        c.cct < 0 ? ReadBytes(dir.File("chart.bmp")) : ConvertedChartFile(c.cct, c.factors);
-    EXPECT_EQ(ReadBytes(dir.File("out.bmp")), expected);
+        c.cct < 0 ? FileBytes(dir.File("chart.bmp")) : ConvertedChartFile(c.cct, c.factors);
+    EXPECT_EQ(FileBytes(dir.File("out.bmp")), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
