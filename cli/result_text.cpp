@@ -26,6 +26,8 @@ std::string SettingsResultText(std::int32_t result) {
             return "access to the colour-follow settings was denied";
         case 234:
             return "a colour-follow value is too long to be read";
+        case 1009:
+            return "a settings file does not follow the .reg format";
         default:
             return "the colour-follow settings could not be read (system error " +
                    std::to_string(result) + ")";

@@ -10,6 +10,7 @@
 
 #include "chart_files.h"
 #include "hive_writer.h"
+#include "xdg_environment.h"
 
 namespace {
 
@@ -131,6 +132,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {"\n3,\"colour follow is off (or manual mode with the setting 0)\",off,5000,1,"
                       "1,1,,,,,,,\n"}}),
     [](const ::testing::TestParamInfo<SettingsCase>& p) { return p.param.name; });
+
+// A settings file that cannot be parsed is still reported, with exit code 0.
+TEST(SettingsCommandTest, ReportsABrokenSettingsFile) {
+    const mirrowen_test::XdgEnvironment environment;
+    mirrowen_test::WriteWholeFile(environment.UserFile(), "not a registry file\n");
+    std::string out;
+    EXPECT_EQ(RunCommand({"settings"}, &out), 0);
+    EXPECT_NE(out.find("result:          1009 (a settings file does not follow the .reg format)"),
+              std::string::npos)
+        << out;
+}
 
 struct FollowCase {
     const char* name;
