@@ -5,13 +5,8 @@ include(CMakePackageConfigHelpers)
 
 set(MIRROWEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Mirrowen)
 
-install(TARGETS mirrowen
-    EXPORT MirrowenTargets
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/include/mirrowen.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The library and the header are installed beside their target
+# (src/CMakeLists.txt), into the export set MirrowenTargets.
 if(WIN32)
     # The module-definition file that Mirrowen.dll was linked with, beside
     # its import library, for linkers that make their own import library.
