@@ -10,7 +10,9 @@
 
 #include "chart_files.h"
 #include "hive_writer.h"
+#if !defined(_WIN32)
 #include "xdg_environment.h"
+#endif
 
 namespace {
 
@@ -133,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "1,1,,,,,,,\n"}}),
     [](const ::testing::TestParamInfo<SettingsCase>& p) { return p.param.name; });
 
-// A settings file that cannot be parsed is still reported, with exit code 0.
+#if !defined(_WIN32)
+// A .reg file standing in for a hive that cannot be parsed is still
+// reported, with exit code 0.
 TEST(SettingsCommandTest, ReportsABrokenSettingsFile) {
     const mirrowen_test::XdgEnvironment environment;
     mirrowen_test::WriteWholeFile(environment.UserFile(), "not a registry file\n");
@@ -143,6 +147,7 @@ TEST(SettingsCommandTest, ReportsABrokenSettingsFile) {
               std::string::npos)
         << out;
 }
+#endif
 
 struct FollowCase {
     const char* name;
