@@ -1,4 +1,4 @@
-// Helpers for the tests that run the command on chart files.
+// What the tests that run the command on chart files share.
 #ifndef MIRROWEN_TESTS_CLI_CHART_FILES_H
 #define MIRROWEN_TESTS_CLI_CHART_FILES_H
 
