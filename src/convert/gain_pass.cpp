@@ -19,6 +19,11 @@ std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t
     if (factors->red == 0.0) {
         *factors = RgbTriple{1.0, 1.0, 1.0};
     }
+    // Nothing to convert. A negative width can come with a negative stride,
+    // so no row may even be located.
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
     const ChannelFactors channel = {gains.blue * factors->blue, gains.green * factors->green,
                                     gains.red * factors->red};
     const std::int64_t pixelBytes =

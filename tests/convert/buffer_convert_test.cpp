@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {0.5, 1, 1}, kPixel},
         ConvertCase{"negative_width_touches_nothing", -4, 1, 24, {0.5, 1, 1}, 0, kPixel, 0,
                     {0.5, 1, 1}, kPixel},
+        // Repair: a negative width at a large depth gives a negative stride;
+        // no row is located, however many the height claims.
+        ConvertCase{"negative_stride_rows_not_located", -252, std::numeric_limits<std::int32_t>::max(),
+                    65535, {0, 1, 1}, 0, kPixel, 0, {1, 1, 1}, kPixel},
         // Repairs: depths whose rows are shorter than three-byte pixels reach.
         ConvertCase{"depth0_refused", 1, 1, 0, {0.5, 1, 1}, 0, kPixel, -1, {0.5, 1, 1}, kPixel},
         ConvertCase{"depth16_refused", 1, 1, 16, {0, 1, 1}, 0, kPixel, -1, {0, 1, 1}, kPixel},

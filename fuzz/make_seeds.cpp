@@ -1,0 +1,172 @@
+// Writes the seed corpus of every fuzz target: make_seeds DIR creates
+// DIR/<target>/<seed> for each target. The seeds are small, valid or nearly
+// valid inputs that show the fuzzer each input's structure.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class SeedWriter {
+public:
+    explicit SeedWriter(std::filesystem::path root) : root_(std::move(root)) {}
+
+    void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
+        const std::filesystem::path dir = root_ / target;
+        std::filesystem::create_directories(dir);
+        std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            throw std::runtime_error("cannot write " + (dir / name).string());
+        }
+    }
+
+    void WriteText(const std::string& target, const std::string& name, const std::string& text) {
+        Write(target, name, Bytes(text.begin(), text.end()));
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+void PutInt32(Bytes* out, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int shift = 0; shift < 32; shift += 8) {
+        out->push_back(static_cast<std::uint8_t>(u >> shift));
+    }
+}
+
+void PutDouble(Bytes* out, double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int shift = 0; shift < 64; shift += 8) {
+        out->push_back(static_cast<std::uint8_t>(bits >> shift));
+    }
+}
+
+// UTF-16LE, without a byte-order mark.
+Bytes Utf16(const std::string& ascii) {
+    Bytes out;
+    for (char c : ascii) {
+        out.push_back(static_cast<std::uint8_t>(c));
+        out.push_back(0);
+    }
+    return out;
+}
+
+// A BmpBufferConvert record: the fields, the flag byte and the pixel bytes.
+Bytes Record(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, std::int32_t cct,
+             double red, double green, double blue, std::uint8_t flags, const Bytes& pixels) {
+    Bytes out;
+    PutInt32(&out, width);
+    PutInt32(&out, height);
+    PutInt32(&out, bitsPerPixel);
+    PutInt32(&out, cct);
+    PutDouble(&out, red);
+    PutDouble(&out, green);
+    PutDouble(&out, blue);
+    out.push_back(flags);
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+void BufferConvertSeeds(SeedWriter& seeds) {
+    const std::string t = "buffer_convert";
+    const Bytes pixel = {200, 100, 255};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    seeds.Write(t, "one_pixel", Record(1, 1, 24, 0, 1, 1, 1, 0, pixel));
+    seeds.Write(t, "width5_two_rows", Record(5, 2, 24, 5000, 0.5, 0.8, 0.25, 0, pixel));
+    seeds.Write(t, "depth32", Record(2, 2, 32, 6500, 0.9, 0.95, 1, 0, pixel));
+    seeds.Write(t, "zero_red_empty_width", Record(0, 3, 24, 1, 0, 0.3, 0.3, 0, pixel));
+    seeds.Write(t, "negative_height", Record(1, -1, 24, 5000, 0.5, 1, 1, 0, pixel));
+    seeds.Write(t, "depth8", Record(1, 1, 8, 0, 0.5, 0.5, 0.5, 0, pixel));
+    seeds.Write(t, "row_bits_overflow", Record(100000000, 1, 24, 0, 1, 1, 1, 0, pixel));
+    seeds.Write(t, "nan_and_large_factors", Record(4, 3, 24, -20000, nan, 2, -1, 0, pixel));
+    seeds.Write(t, "null_pixels", Record(2, 2, 24, 0, 1, 1, 1, 1, pixel));
+    seeds.Write(t, "null_factors", Record(2, 2, 24, 5000, 1, 1, 1, 2, pixel));
+    seeds.Write(t, "null_image", Record(2, 2, 24, 5000, 1, 1, 1, 4, pixel));
+}
+
+const char kUserReg[] =
+    "Windows Registry Editor Version 5.00\r\n"
+    "\r\n"
+    "; 0 off, 1 automatic, 2 manual\r\n"
+    "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow]\r\n"
+    "\"AutoColorFollow\"=dword:00000001\r\n"
+    "\"ManualCCT\"=dword:00001388\r\n";
+
+const char kSystemReg[] =
+    "Windows Registry Editor Version 5.00\n"
+    "\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer]\n"
+    "\"SensorCCT\"=dword:00001964\n"
+    "\"r\"=\"0.9\"\n"
+    "\"g\"=\"0.95\"\n"
+    "\"b\"=\"1\"\n";
+
+const char kEveryForm[] =
+    "\xEF\xBB\xBF"
+    "REGEDIT4\n"
+    "[-HKEY_CURRENT_USER\\SOFTWARE\\Gone]\n"
+    "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow]\n"
+    "@=\"default \\\"quoted\\\" \\\\ text\"\n"
+    "\"Binary\"=hex:01,02,ff\n"
+    "\"Qword\"=hex(b):00,01,02,03,04,05,06,07\n"
+    "\"Expand\"=hex(2):25,00,48,00,4f,00,\\\n"
+    "  4d,00,45,00,25,00,00,00\n"
+    "\"Empty\"=hex:\n"
+    "\"Twice\"=dword:00000001\n"
+    "\"Twice\"=dword:00000002\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer]\n"
+    "\"r\"=\"0,9 \xC3\xA9\xF0\x9F\x98\x80\"\n";
+
+void RegFileSeeds(SeedWriter& seeds) {
+    const std::string t = "reg_file";
+    seeds.WriteText(t, "user", kUserReg);
+    seeds.WriteText(t, "system", kSystemReg);
+    seeds.WriteText(t, "every_form", kEveryForm);
+    Bytes wide = {0xFF, 0xFE};
+    const Bytes system = Utf16(kSystemReg);
+    wide.insert(wide.end(), system.begin(), system.end());
+    seeds.Write(t, "system_utf16", wide);
+    seeds.WriteText(t, "no_header", "[HKEY_CURRENT_USER\\SOFTWARE]\n\"a\"=dword:1\n");
+    seeds.WriteText(t, "cut_hex_list", "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"a\"=hex:01,\\\n");
+}
+
+void FactorTextSeeds(SeedWriter& seeds) {
+    const std::string t = "factor_text";
+    const char* texts[] = {"0.9",  " 0.75 ", "1.5",   "-0.2",  "0,9",   "2 words", "",
+                           "abc",  "1e-3",  "1e999", "0x1p-2", "nan",  "inf",     "+.5",
+                           "1.000.000", "\t\n0.5"};
+    int n = 0;
+    for (const char* text : texts) {
+        seeds.Write(t, "text" + std::to_string(n++), Utf16(text));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 2;
+    }
+    try {
+        SeedWriter seeds(argv[1]);
+        BufferConvertSeeds(seeds);
+        RegFileSeeds(seeds);
+        FactorTextSeeds(seeds);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
