@@ -9,6 +9,7 @@
 // refused, and then nothing changed; after 0 the factor triple follows the
 // zero-red rule and every byte, row padding included, is the reference
 // kernel's.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,8 +25,9 @@ namespace {
 
 using mirrowen_fuzz::Check;
 
-// Larger images teach the fuzzer nothing new and slow it down.
-constexpr std::int64_t kMaxImageBytes = 1 << 20;
+// Larger images teach the fuzzer nothing new and slow it down; this still
+// reaches every kernel the pass may choose by size.
+constexpr std::int64_t kMaxImageBytes = 512 * 1024;
 
 bool SameBits(const RgbTriple& a, const RgbTriple& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -55,8 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A refused record never reaches its pixels: an empty block shows any access.
     const std::size_t blockSize = badRecord ? 0 : static_cast<std::size_t>(bytes);
     std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[blockSize]);
-    for (std::size_t i = 0; i < blockSize; ++i) {
-        block[i] = input.RestSize() > 0 ? input.Rest()[i % input.RestSize()] : 0;
+    for (std::size_t at = 0; at < blockSize;) {
+        const std::size_t n = std::min(blockSize - at, input.RestSize());
+        if (n == 0) {
+            std::memset(block.get(), 0, blockSize);
+            break;
+        }
+        std::memcpy(block.get() + at, input.Rest(), n);
+        at += n;
     }
     image.pixels = nullPixels ? nullptr : block.get();
     const std::unique_ptr<std::uint8_t[]> before(new std::uint8_t[blockSize]);
