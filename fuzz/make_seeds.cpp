@@ -95,6 +95,54 @@ void BufferConvertSeeds(SeedWriter& seeds) {
     seeds.Write(t, "null_image", Record(2, 2, 24, 5000, 1, 1, 1, 4, pixel));
 }
 
+// A 24-bit bitmap: the standard 54-byte header, then `height` rows of
+// (3 * width + 3) / 4 * 4 bytes following a pattern.
+Bytes Bitmap(std::int32_t width, std::int32_t height) {
+    const std::int32_t rowBytes = (3 * width + 3) / 4 * 4;
+    const std::int32_t pixelBytes = width >= 0 && height >= 0 ? rowBytes * height : 0;
+    Bytes out = {'B', 'M'};
+    PutInt32(&out, 54 + pixelBytes);  // file size
+    PutInt32(&out, 0);                // reserved
+    PutInt32(&out, 54);               // offset of the pixels
+    PutInt32(&out, 40);               // information header size
+    PutInt32(&out, width);
+    PutInt32(&out, height);
+    out.push_back(1);  // planes
+    out.push_back(0);
+    out.push_back(24);  // bits per pixel
+    out.push_back(0);
+    PutInt32(&out, 0);  // no compression
+    PutInt32(&out, pixelBytes);
+    PutInt32(&out, 2835);  // 72 dpi
+    PutInt32(&out, 2835);
+    PutInt32(&out, 0);
+    PutInt32(&out, 0);
+    for (std::int32_t i = 0; i < pixelBytes; ++i) {
+        out.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+    }
+    return out;
+}
+
+void PathConvertSeeds(SeedWriter& seeds) {
+    const std::string t = "path_convert";
+    seeds.Write(t, "4x2", Bitmap(4, 2));
+    seeds.Write(t, "5x3_padded", Bitmap(5, 3));
+    seeds.Write(t, "1x1", Bitmap(1, 1));
+    seeds.Write(t, "0x3", Bitmap(0, 3));
+    seeds.Write(t, "3x0", Bitmap(3, 0));
+    Bytes trailing = Bitmap(2, 2);
+    trailing.insert(trailing.end(), 7, 0xEE);
+    seeds.Write(t, "2x2_trailing", trailing);
+    Bytes cut = Bitmap(4, 2);
+    cut.resize(cut.size() - 5);
+    seeds.Write(t, "4x2_cut", cut);
+    seeds.Write(t, "top_down", Bitmap(2, -2));
+    seeds.Write(t, "header_only_wide", Bitmap(100000, 0));
+    Bytes tiny = Bitmap(1, 1);
+    tiny.resize(25);
+    seeds.Write(t, "25_bytes", tiny);
+}
+
 const char kUserReg[] =
     "Windows Registry Editor Version 5.00\r\n"
     "\r\n"
@@ -162,6 +210,7 @@ int main(int argc, char** argv) {
     try {
         SeedWriter seeds(argv[1]);
         BufferConvertSeeds(seeds);
+        PathConvertSeeds(seeds);
         RegFileSeeds(seeds);
         FactorTextSeeds(seeds);
     } catch (const std::exception& e) {

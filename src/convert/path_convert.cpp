@@ -109,6 +109,12 @@ extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL BmpPathConvert(const char* sr
     const std::uint64_t pixelBytes =
         static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(mirrowen::BitmapRowSize(width));
     const std::uint64_t fileBytes = kBitmapHeaderSize + pixelBytes;
+    // A file too short for its rows would fail once they are read; refused
+    // now, a few bytes cannot make the call ask for gigabytes of memory.
+    const std::int64_t sourceBytes = mirrowen::RegularFileSize(source.get());
+    if (sourceBytes >= 0 && static_cast<std::uint64_t>(sourceBytes) < fileBytes) {
+        return -1;
+    }
     const Bytes image = ObtainBytes(fileBytes);
     if (image == nullptr) {
         return -1;

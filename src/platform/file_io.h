@@ -18,6 +18,10 @@ std::int32_t OpenForReading(const char* path, std::FILE** file) noexcept;
 // binary mode ("wb+"). Results as OpenForReading.
 std::int32_t OpenForWriting(const char* path, std::FILE** file) noexcept;
 
+// The size in bytes of the regular file open as `file`, or -1 when it is
+// not a regular file (a pipe, a device) or its size cannot be had.
+std::int64_t RegularFileSize(std::FILE* file) noexcept;
+
 // Whether `path` names the file open as `file`, whatever the spelling and
 // through symbolic and hard links: the same device and inode, or on Windows
 // the same volume serial number and file index. False when `path` names no

@@ -29,6 +29,14 @@ std::int32_t OpenForWriting(const char* path, std::FILE** file) noexcept {
     return OpenStream(path, "wb+e", file);
 }
 
+std::int64_t RegularFileSize(std::FILE* file) noexcept {
+    struct stat info = {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
 bool NamesOpenFile(const char* path, std::FILE* file) noexcept {
     struct stat opened = {};
     struct stat named = {};

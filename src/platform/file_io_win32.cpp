@@ -33,6 +33,16 @@ std::int32_t OpenForWriting(const char* path, std::FILE** file) noexcept {
     return OpenStream(path, "wb+", file);
 }
 
+std::int64_t RegularFileSize(std::FILE* file) noexcept {
+    const intptr_t osHandle = _get_osfhandle(_fileno(file));
+    const HANDLE handle = reinterpret_cast<HANDLE>(osHandle);
+    LARGE_INTEGER size = {};
+    if (osHandle == -1 || GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(size.QuadPart);
+}
+
 bool NamesOpenFile(const char* path, std::FILE* file) noexcept {
     const intptr_t osHandle = _get_osfhandle(_fileno(file));
     BY_HANDLE_FILE_INFORMATION opened = {};
