@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,14 +38,15 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         for (const auto& path : InputsOf(argv[i])) {
             std::ifstream in(path, std::ios::binary);
-            const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-            if (!in.eof()) {
-                std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
+            if (!in) {
+                std::fprintf(stderr, "cannot open %s\n", path.string().c_str());
                 return 1;
             }
-            // A heap copy of exactly the input's size, as the fuzzing engine gives.
-            std::vector<std::uint8_t> input(bytes.begin(), bytes.end());
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            const std::string read = bytes.str();
+            // A heap block of exactly the input's size, as the fuzzing engine gives.
+            std::vector<std::uint8_t> input(read.begin(), read.end());
             LLVMFuzzerTestOneInput(input.data(), input.size());
             ++replayed;
         }

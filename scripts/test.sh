@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test suite: on Linux the release build and the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, then Mirrowen.dll for
-# Windows x64 and x86, cross-built with mingw-w64, with its tests under Wine.
+# Builds and runs every test suite: on Linux the release build, the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, the threaded tests
+# under ThreadSanitizer, the whole suite under valgrind memcheck and every
+# fuzz target for 30 seconds; then Mirrowen.dll for Windows x64 and x86,
+# cross-built with mingw-w64, with its tests under Wine.
 # The release build's benchmarks run once briefly as a smoke check
 # (scripts/bench.sh runs them in full).
 set -euo pipefail
@@ -23,8 +25,8 @@ build_preset() {
 }
 
 scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick \
-    libbenchmark-dev pkg-config dpkg-dev
-for preset in release sanitize; do
+    libbenchmark-dev pkg-config dpkg-dev clang libclang-rt-14-dev valgrind
+for preset in release sanitize tsan valgrind; do
     start=$SECONDS
     build_preset "${preset}"
     ctest --preset "${preset}" -j "${jobs}"
@@ -33,6 +35,11 @@ for preset in release sanitize; do
     fi
     timings+=("${preset}: $((SECONDS - start)) s")
 done
+
+start=$SECONDS
+echo "=== fuzz"
+scripts/fuzz.sh 30
+timings+=("fuzz: $((SECONDS - start)) s")
 
 # Windows: the cross compilers (with POSIX threads), GoogleTest's sources to
 # build for them, and Wine for 64-bit and 32-bit programs.
