@@ -1,13 +1,16 @@
 // The factor text parser over arbitrary UTF-16 text (the input's bytes taken
 // in pairs, little-endian).
 //
-// Checked: the parser always delivers a value, and the same value whatever
-// the process's global locale (it must read '.' as the decimal point and no
-// digit grouping even where the user's locale says otherwise).
+// Checked: the parser always delivers a value; the same value as a wide
+// string stream's extraction in the classic locale, whose grammar and results
+// it follows without the stream; and the same value whatever the process's
+// global locale (it must read '.' as the decimal point and no digit grouping
+// even where the user's locale says otherwise).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <locale>
+#include <sstream>
 #include <string>
 
 #include "fuzz_input.h"
@@ -34,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     double classic = -1.0;
     Check(mirrowen::ParseFactorText(text.data(), text.size(), &classic), "a value is delivered");
+
+    std::wistringstream stream(std::wstring(text.begin(), text.end()));
+    stream.imbue(std::locale::classic());
+    // A failed extraction stores 0 or the largest finite value; one that finds
+    // nothing but white space stores nothing, so 0 is where it starts.
+    double extracted = 0.0;
+    stream >> extracted;
+    Check(std::memcmp(&classic, &extracted, sizeof classic) == 0, "the stream's value");
 
     static const std::locale comma(std::locale::classic(), new CommaPunct);
     const std::locale previous = std::locale::global(comma);
