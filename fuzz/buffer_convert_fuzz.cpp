@@ -4,11 +4,14 @@
 //
 // Input: width, height, bitsPerPixel, cct (int32 each), the red, green and
 // blue factors (doubles), a flag byte (bit 0: null pixels, bit 1: null
-// factors, bit 2: null image), then the pixel bytes, repeated to fill the
+// factors, bit 2: null image, bits 3-4: the kernel, chosen as by size or
+// named through MIRROWEN_KERNEL), then the pixel bytes, repeated to fill the
 // block. Checked: the result is 0 or -1; -1 exactly for the records that are
 // refused, and then nothing changed; after 0 the factor triple follows the
 // zero-red rule and every byte, row padding included, is the reference
 // kernel's.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool nullPixels = (flags & 1) != 0;
     const bool nullFactors = (flags & 2) != 0;
     const bool nullImage = (flags & 4) != 0;
+    static const char* const kKernels[] = {nullptr, "table", "sse2", "avx2"};
+    if (const char* kernel = kKernels[(flags >> 3) & 3]) {
+        setenv("MIRROWEN_KERNEL", kernel, 1);
+    } else {
+        unsetenv("MIRROWEN_KERNEL");
+    }
 
     std::int32_t stride = 0;
     const bool strideFits = mirrowen::RowStride(image.bitsPerPixel, image.width, &stride);

@@ -26,8 +26,7 @@ std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t
     }
     const ChannelFactors channel = {gains.blue * factors->blue, gains.green * factors->green,
                                     gains.red * factors->red};
-    const std::int64_t pixelBytes =
-        width > 0 && height > 0 ? std::int64_t{3} * width * height : 0;
+    const std::int64_t pixelBytes = std::int64_t{3} * width * height;
     ConvertPixels(PreferredPixelKernel(pixelBytes), channel, width, height, stride, src, dst);
     return 0;
 }
