@@ -95,10 +95,20 @@ std::int32_t ReadHiveFile(Hive hive, std::vector<std::uint8_t>* bytes) {
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         status = kErrorAccessDenied;
     } else {
-        // Read up to one byte past the limit, so a larger file is seen.
-        bytes->resize(kMaxHiveFileBytes + 1);
+        // Read up to one byte past the limit, so a larger file is seen. The
+        // buffer starts at the file's size plus one and grows only if the
+        // file grows while it is read.
+        constexpr std::size_t kReadLimit = kMaxHiveFileBytes + 1;
+        const std::size_t expected =
+            info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) < kMaxHiveFileBytes
+                ? static_cast<std::size_t>(info.st_size)
+                : kMaxHiveFileBytes;
+        bytes->resize(expected + 1);
         std::size_t have = 0;
-        while (have < bytes->size()) {
+        while (have < kReadLimit) {
+            if (have == bytes->size()) {
+                bytes->resize(std::min(kReadLimit, 2 * bytes->size()));
+            }
             const ssize_t got = read(fd, bytes->data() + have, bytes->size() - have);
             if (got < 0 && errno == EINTR) {
                 continue;
