@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "byte_order.h"
 #include "convert/row_layout.h"
 
 namespace mirrowen {
@@ -31,15 +32,6 @@ inline bool BitmapSizeAccepted(std::int32_t width, std::int32_t height) {
 // multiple of 4, the padded row of a 24-bit bitmap.
 inline std::int32_t BitmapRowSize(std::int32_t width) {
     return (kBytesPerPixel * width + 3) / 4 * 4;
-}
-
-// The signed 32-bit little-endian number at `bytes`.
-inline std::int32_t ReadInt32Le(const std::uint8_t* bytes) {
-    const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) |
-                                static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                static_cast<std::uint32_t>(bytes[2]) << 16 |
-                                static_cast<std::uint32_t>(bytes[3]) << 24;
-    return static_cast<std::int32_t>(value);
 }
 
 }  // namespace mirrowen

@@ -2,6 +2,7 @@
 // setting and the factors, read from the registry.
 #include <cstdint>
 
+#include "byte_order.h"
 #include "mirrowen.h"
 #include "settings/factor_text.h"
 #include "settings/registry.h"
@@ -32,9 +33,7 @@ std::int32_t ReadNumber(RegistryKey* key, const char16_t* name, std::int32_t* nu
     std::uint32_t size = sizeof data;
     const std::int32_t status = QueryRegistryValue(key, name, data, &size);
     if (status == kErrorSuccess) {
-        *number = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
-            static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24);
+        *number = ReadInt32Le(data);
     }
     return status;
 }
