@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the benchmarks and prints each library figure beside its baseline.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BmpPathConvert on a page-sized bitmap against a plain user-space copy of
 // the same file, with cp (which copies inside the kernel) as the floor, and
 // the peak memory of a conversion and of a copy, each in a process of its own

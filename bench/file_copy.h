@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file benchmarks' baseline: a plain user-space copy of a whole file.
 #ifndef MIRROWEN_BENCH_FILE_COPY_H
 #define MIRROWEN_BENCH_FILE_COPY_H

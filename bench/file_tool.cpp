@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One conversion or one copy of a file in a process of its own, which then
 // prints its peak resident size in bytes, so that the file benchmark can
 // compare the two. (The rusage that a parent gets for a child it spawned

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gains computation of one call against converting a small image.
 #include <benchmark/benchmark.h>
 

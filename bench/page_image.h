@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmarks' page: A4 at 600 dpi, 24 bits per pixel.
 #ifndef MIRROWEN_BENCH_PAGE_IMAGE_H
 #define MIRROWEN_BENCH_PAGE_IMAGE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A baseline and the library's operation timed in turns within one
 // benchmark, so that on a shared machine both see the same load.
 #ifndef MIRROWEN_BENCH_PAIRED_TURNS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-place conversion of a page against the memory limit of an in-place
 // pass and against the plain per-byte double loop.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Console output of Google Benchmark followed by each library figure as a
 // ratio to its baseline from the same run, and whether it meets its target.
 #ifndef MIRROWEN_BENCH_RATIO_REPORTER_H

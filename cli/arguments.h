@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the command line: option values and the numbers they carry.
 #ifndef MIRROWEN_CLI_ARGUMENTS_H
 #define MIRROWEN_CLI_ARGUMENTS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 24-bit bitmap images held in memory and written as bitmap files.
 #ifndef MIRROWEN_CLI_BITMAP_FILE_H
 #define MIRROWEN_CLI_BITMAP_FILE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirrowen chart: writes the colour test chart.
 #include "commands.h"
 #include "exit_codes.h"

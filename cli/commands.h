@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mirrowen command and its subcommands. Each takes the arguments after
 // its own name, writes its report to `out` and its complaints to `err`, and
 // returns the exit code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirrowen convert: converts a bitmap file with BmpPathConvert, at the
 // settings a printing host would read or at the ones given.
 #include <cstdint>

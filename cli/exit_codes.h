@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command's exit codes.
 #ifndef MIRROWEN_CLI_EXIT_CODES_H
 #define MIRROWEN_CLI_EXIT_CODES_H

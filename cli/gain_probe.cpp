@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library exports no gain function, so the gains are read back from the
 // converter itself. For one white pixel (all bytes 255) and a channel factor
 // f in (0, 1] the converter stores trunc((gain x f) x 255). That byte is at

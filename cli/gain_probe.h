@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The white-balance gains of a setting, measured through the exported
 // converter.
 #ifndef MIRROWEN_CLI_GAIN_PROBE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirrowen gains: the model temperature and the three gains of each setting.
 #include <cstdint>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirrowen: the colour-temperature conversion of the library, on the command
 // line.
 #include <iostream>

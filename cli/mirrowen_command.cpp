@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The top level: picks the subcommand.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model temperature that the library derives from a setting.
 #ifndef MIRROWEN_CLI_MODEL_TEMPERATURE_H
 #define MIRROWEN_CLI_MODEL_TEMPERATURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the command prints them: short for people, exact for scripts.
 #ifndef MIRROWEN_CLI_OUTPUT_FORMAT_H
 #define MIRROWEN_CLI_OUTPUT_FORMAT_H

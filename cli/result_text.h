@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the library's result codes mean, in words for the command's messages.
 #ifndef MIRROWEN_CLI_RESULT_TEXT_H
 #define MIRROWEN_CLI_RESULT_TEXT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirrowen settings: the colour-follow settings as a printing host reads
 // them, and what a conversion would do with them.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour test chart that the command generates.
 #ifndef MIRROWEN_CLI_TEST_CHART_H
 #define MIRROWEN_CLI_TEST_CHART_H

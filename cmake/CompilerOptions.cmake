@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings and floating-point rules for every target of this project.
 #
 # The colour model must give the same bits on every platform: no fused

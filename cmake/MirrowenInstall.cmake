@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts in place: the header, the shared library, the
 # command, a CMake package (find_package(Mirrowen CONFIG) gives
 # Mirrowen::mirrowen) and the pkg-config file mirrowen.pc.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # CPack: a .deb on Linux, a .zip per architecture on Windows.
 set(CPACK_PACKAGE_NAME mirrowen)
 set(CPACK_PACKAGE_VENDOR "Mirrowen")

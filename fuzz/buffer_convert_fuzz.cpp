@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BmpBufferConvert with arbitrary records over a heap block of exactly the
 // size the record implies, (height - 1) * stride + 3 * width bytes, so that
 // AddressSanitizer sees any byte read or written past the image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The factor text parser over arbitrary UTF-16 text (the input's bytes taken
 // in pairs, little-endian).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fuzz targets: reading typed fields from the fuzzer's
 // bytes, and a check that stops the run when an invariant breaks.
 #ifndef MIRROWEN_FUZZ_FUZZ_INPUT_H

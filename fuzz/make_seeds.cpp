@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpus of every fuzz target: make_seeds DIR creates
 // DIR/<target>/<seed> for each target. The seeds are small, valid or nearly
 // valid inputs that show the fuzzer each input's structure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BmpPathConvert over arbitrary file contents: the input is written to a
 // temporary file and converted into a second one.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .reg parser over arbitrary bytes.
 //
 // Checked: whether a file follows the format does not depend on the hive

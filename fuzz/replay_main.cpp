@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target once over each input named on the command line (files,
 // or directories whose regular files are taken in name order), so that a
 // target builds with any compiler and replays its corpus as a regression

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs one libFuzzer target for $ENV{MIRROWEN_FUZZ_SECONDS} seconds (30 when
 # unset) over its working corpus and its seeds, with the output in LOG, and
 # fails with the log's end when the fuzzer found a fault.

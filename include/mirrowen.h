@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Mirrowen: printed colours that follow a colour temperature.
  *

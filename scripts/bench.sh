@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the release preset and runs every benchmark in full: each figure is
 # the median of repeated runs, taken in random order beside its baseline, and
 # printed at the end as a ratio to that baseline. Extra arguments go to the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The main job, from a fresh clone: installs what the build needs, builds
 # everything, generates the colour test chart and converts it at the
 # colour-follow settings found (at the default setting 5000 when none are

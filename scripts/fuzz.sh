@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz preset (clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer), runs every fuzz target at the same time for
 # SECONDS each (600 unless given), and prints what each one did. The

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages named on the command line that are missing.
 # A package of another architecture (NAME:i386) has that architecture added
 # to dpkg first.

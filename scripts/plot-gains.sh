@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Draws the red, green and blue gains against the colour-temperature setting
 # into docs/gains.svg, from what `mirrowen gains --csv` prints.
 # Usage: scripts/plot-gains.sh [MIRROWEN]   (default: the release build's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs every test suite: on Linux the release build, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the threaded tests
 # under ThreadSanitizer, the whole suite under valgrind memcheck and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian numbers in byte buffers, as bitmap files and the registry
 // store them, whatever the host's own byte order.
 #ifndef MIRROWEN_BYTE_ORDER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load-time initialisation: pi, computed before any exported function can run,
 // and the entry routine of the Windows DLL.
 #include <cmath>

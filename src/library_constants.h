@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's one load-time value.
 #ifndef MIRROWEN_LIBRARY_CONSTANTS_H
 #define MIRROWEN_LIBRARY_CONSTANTS_H

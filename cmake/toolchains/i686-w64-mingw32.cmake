@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit Windows (x86) with mingw-w64; the tests run under 32-bit Wine.
 # CompilerOptions.cmake selects SSE2 arithmetic for this processor.
 set(CMAKE_SYSTEM_PROCESSOR x86)

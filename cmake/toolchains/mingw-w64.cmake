@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared part of the mingw-w64 toolchain files: the cross compilers of the
 # target triple MINGW_TRIPLE, and Wine to run the Windows programs that the
 # tests build (WINE_LOADER: the Wine loader of the target's word size).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "color/blackbody_gains.h"
 
 #include <cmath>

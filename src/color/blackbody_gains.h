@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour-temperature setting to red, green and blue white-balance gains.
 #ifndef MIRROWEN_COLOR_BLACKBODY_GAINS_H
 #define MIRROWEN_COLOR_BLACKBODY_GAINS_H

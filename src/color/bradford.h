@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chromatic adaptation between two whites by the linear Bradford transform.
 #ifndef MIRROWEN_COLOR_BRADFORD_H
 #define MIRROWEN_COLOR_BRADFORD_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CIE 1931 standard colorimetric observer (2 degree), colour-matching
 // functions at 5 nm from 360 nm to 830 nm. Values as tabulated.
 #include "color/cie1931_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CIE 1931 2-degree colour-matching functions on the model's wavelength grid.
 #ifndef MIRROWEN_COLOR_CIE1931_TABLE_H
 #define MIRROWEN_COLOR_CIE1931_TABLE_H

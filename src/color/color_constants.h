@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Constant matrices and whites of the colour-temperature model, in one place.
 #ifndef MIRROWEN_COLOR_COLOR_CONSTANTS_H
 #define MIRROWEN_COLOR_COLOR_CONSTANTS_H

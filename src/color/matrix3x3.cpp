@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "color/matrix3x3.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 3x3 matrices in row-major order (element [r][c] at index 3r + c), acting on
 // column vectors. Products are summed term by term from left to right.
 #ifndef MIRROWEN_COLOR_MATRIX3X3_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Argument reduction plus minimax polynomials, the classic method of the
 // freely distributable Sun fdlibm: exp(x) = 2^k exp(r) with |r| <= ln2/2 and a
 // rational form of exp(r); log(x) = k ln2 + log(m) with m in [sqrt2/2, sqrt2)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // exp, log and pow built from IEEE-754 double arithmetic alone (no platform
 // maths library), so that the colour model gives the same bits with every
 // compiler and C runtime. Accuracy: exp and log within 1 ulp, pow within

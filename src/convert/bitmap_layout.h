@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 24-bit bitmap file layout that the file converter reads and writes.
 #ifndef MIRROWEN_CONVERT_BITMAP_LAYOUT_H
 #define MIRROWEN_CONVERT_BITMAP_LAYOUT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BmpBufferConvert: in-place conversion of a caller's 24-bit image.
 #include <cstddef>
 #include <type_traits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/gain_pass.h"
 
 #include "color/blackbody_gains.h"

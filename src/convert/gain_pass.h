@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel pass shared by the in-memory and the file converter.
 #ifndef MIRROWEN_CONVERT_GAIN_PASS_H
 #define MIRROWEN_CONVERT_GAIN_PASS_H

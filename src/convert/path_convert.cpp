@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BmpPathConvert: a 24-bit bitmap file converted into a new file.
 //
 // The file is held once: one buffer takes the header and the pixel rows as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/pixels_convert.h"
 
 #include "convert/bitmap_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel array of a 24-bit bitmap file, converted in place.
 #ifndef MIRROWEN_CONVERT_PIXELS_CONVERT_H
 #define MIRROWEN_CONVERT_PIXELS_CONVERT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row layout of a bitmap pixel array.
 #ifndef MIRROWEN_CONVERT_ROW_LAYOUT_H
 #define MIRROWEN_CONVERT_ROW_LAYOUT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file layer of the bitmap converter: the runtime's stream open in the
 // converter's two modes, and whether a path names a file already open.
 #ifndef MIRROWEN_PLATFORM_FILE_IO_H

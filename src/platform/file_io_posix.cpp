@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file layer on POSIX systems: fopen with close-on-exec ("e"), errno as
 // the error number, and file identity by device and inode.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file layer on Windows: fopen_s, and file identity by volume serial
 // number and file index.
 #include <windows.h>

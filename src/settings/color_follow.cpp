@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetTemperFollowValue: the colour-follow mode, the colour-temperature
 // setting and the factors, read from the registry.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grammar and results of a wide string stream's extraction of a double in
 // the classic locale, without the stream: the runtime's stream code reaches
 // the C locale through setlocale on some platforms, which would change the

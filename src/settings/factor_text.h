@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number at the start of a factor's registry text.
 #ifndef MIRROWEN_SETTINGS_FACTOR_TEXT_H
 #define MIRROWEN_SETTINGS_FACTOR_TEXT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/reg_file.h"
 
 #include <utility>

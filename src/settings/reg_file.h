@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registry export files (.reg), the text that stands in for a hive where
 // there is no Windows registry.
 #ifndef MIRROWEN_SETTINGS_REG_FILE_H

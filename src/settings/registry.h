@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry as the settings reader sees it: open a key of a hive for
 // reading, query one value into the caller's buffer, close the key. Results
 // are Windows error numbers. On Windows this is the real registry; elsewhere

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry layer where there is no Windows registry: each hive is a
 // registry export file (.reg) in the XDG configuration directories, read
 // afresh at every open and never written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry layer over the Windows registry functions.
 #include "settings/registry.h"
 

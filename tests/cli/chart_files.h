@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests that run the command on chart files share.
 #ifndef MIRROWEN_TESTS_CLI_CHART_FILES_H
 #define MIRROWEN_TESTS_CLI_CHART_FILES_H

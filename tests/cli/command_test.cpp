@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mirrowen command line: exit codes and the lines that matter.
 #include <gtest/gtest.h>
 

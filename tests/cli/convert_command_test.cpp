@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirrowen chart and mirrowen convert with a given setting: the bytes written.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command's gain probe and model temperature against the library's own
 // colour model, reached through the internals.
 #include <gtest/gtest.h>

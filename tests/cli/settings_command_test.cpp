@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirrowen settings, and mirrowen convert following the settings, over hives
 // prepared through the platform's hive writer.
 #include <gtest/gtest.h>

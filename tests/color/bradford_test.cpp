@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "color/bradford.h"
 
 #include <gtest/gtest.h>

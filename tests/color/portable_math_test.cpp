@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "color/portable_math.h"
 
 #include <gtest/gtest.h>

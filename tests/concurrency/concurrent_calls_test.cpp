@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many threads calling the library at once, each with its own images, files
 // and triples and all reading the same settings: every result must be the
 // one the same call gives alone. Run under ThreadSanitizer (the tsan

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Converts one white pixel at the setting 5000 through the installed
  * library; exits 0 when it becomes blue 255, green 245, red 249. */
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interoperation with a common image tool: ImageMagick's convert writes a
 // 24-bit bitmap, the library converts it through the shared library, and
 // convert reads the result back with the expected pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every pixel kernel against the scalar one, which defines the bytes.
 #include "convert/kernels/kernel_dispatch.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BmpPathConvert on bitmap files that the tests write: results, converted
 // bytes, and what becomes of the destination on every failure.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BmpPixelsConvert: the checks in front of the pass, and the padded rows.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh temporary directory for tests that read and write files.
 #ifndef MIRROWEN_TESTS_CONVERT_SCRATCH_DIRECTORY_H
 #define MIRROWEN_TESTS_CONVERT_SCRATCH_DIRECTORY_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "test_bitmap.h"
 
 namespace mirrowen_test {

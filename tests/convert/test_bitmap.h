@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 24-bit bitmap files built in memory, and what converting them must give.
 #ifndef MIRROWEN_TESTS_CONVERT_TEST_BITMAP_H
 #define MIRROWEN_TESTS_CONVERT_TEST_BITMAP_H

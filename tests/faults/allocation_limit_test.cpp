@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the file converter asks of the memory allocator. This program
 // replaces the global nothrow operator new, which only the library calls
 // here, to record every request and refuse those above a limit.

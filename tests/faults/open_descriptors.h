@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number of file descriptors the test process holds open.
 #ifndef MIRROWEN_TESTS_FAULTS_OPEN_DESCRIPTORS_H
 #define MIRROWEN_TESTS_FAULTS_OPEN_DESCRIPTORS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BmpPathConvert against sources and destinations that fail in every way a
 // file can: every truncation, things that are not regular files, denied
 // access, and thousands of failures in a row without a descriptor left open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetTemperFollowValue while its stand-in settings files change under it,
 // and over thousands of failing reads.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One digest over the library's numeric results: the model temperatures and
 // the gains' exact bits for a fixed set of settings, the converted bytes of a
 // generated image for several settings and factors, and the factor texts'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mirrowen.dll as a print host uses it: loaded with LoadLibraryW, the
 // functions resolved by their undecorated names with GetProcAddress and
 // called with the calling convention of mirrowen.h. The host knows the DLL

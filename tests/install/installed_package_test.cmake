@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix, then uses the installed copy as
 # another project would: the consumer project through find_package, the
 # same source through pkg-config, and the installed command.

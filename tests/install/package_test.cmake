@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes the platform's package with CPack, unpacks it and checks that it
 # carries the files named, and a mirrowen.pc naming the prefix expected.
 #

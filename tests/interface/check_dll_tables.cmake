@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails unless the DLL's export table names exactly the EXPECTED functions (a
 # semicolon-separated list), undecorated, and its import table names only
 # DLLs that come with Windows: the GCC runtime must be linked in, not needed

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails unless the shared library defines exactly the EXPECTED dynamic symbols
 # (a semicolon-separated list), so no internal name leaks out of it.
 execute_process(

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Compiled as C: the public header must be valid C99. */
 #include "mirrowen.h"
 

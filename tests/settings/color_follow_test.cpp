@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetTemperFollowValue over hives prepared through the platform's writer.
 #include <gtest/gtest.h>
 

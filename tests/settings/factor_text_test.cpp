@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The factor text grammar: what a wide string stream in the classic locale
 // takes as a double, and the value it stores.
 #include "settings/factor_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prepares the two settings hives for a test, whatever stands behind them on
 // the platform: .reg files in a temporary XDG configuration, or the registry.
 #ifndef MIRROWEN_TESTS_SETTINGS_HIVE_WRITER_H

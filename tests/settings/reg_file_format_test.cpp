@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .reg files that stand in for the registry, written byte by byte and
 // read through GetTemperFollowValue.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hive writer for the .reg stand-in: each hive is written out as the
 // export file that regedit would make of it, after every change.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hive writer for the Windows registry: values are written with
 // RegSetValueExW into HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, below
 // SOFTWARE\Quorvel, where every settings key of the tests lives. The writer

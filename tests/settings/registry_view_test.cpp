@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On 64-bit Windows HKEY_LOCAL_MACHINE\SOFTWARE has a 64-bit and a 32-bit
 // view (SOFTWARE\WOW6432Node). The library reads the machine-wide key through
 // its own process's view, as every program does: the x64 DLL the 64-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xdg_environment.h"
 
 #include <cstdlib>

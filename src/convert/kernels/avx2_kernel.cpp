@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled for AVX2. Uses nothing inline from shared headers: an inline
 // function compiled here could be the copy the linker keeps for every caller.
 #include <immintrin.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/kernels/channel_multipliers.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer multiply-shift per channel, proven equal to the channel's table.
 #ifndef MIRROWEN_CONVERT_KERNELS_CHANNEL_MULTIPLIERS_H
 #define MIRROWEN_CONVERT_KERNELS_CHANNEL_MULTIPLIERS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/kernels/channel_tables.h"
 
 #include "convert/kernels/scalar_kernel.h"

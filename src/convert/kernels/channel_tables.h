@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Per-channel lookup tables: the scalar kernel's result for every byte value.
 #ifndef MIRROWEN_CONVERT_KERNELS_CHANNEL_TABLES_H
 #define MIRROWEN_CONVERT_KERNELS_CHANNEL_TABLES_H

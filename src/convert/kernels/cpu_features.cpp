@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/kernels/cpu_features.h"
 
 #if MIRROWEN_X86_KERNELS

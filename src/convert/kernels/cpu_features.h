@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the processor running the call offers, asked afresh each time.
 #ifndef MIRROWEN_CONVERT_KERNELS_CPU_FEATURES_H
 #define MIRROWEN_CONVERT_KERNELS_CPU_FEATURES_H

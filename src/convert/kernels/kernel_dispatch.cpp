@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/kernels/kernel_dispatch.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice of pixel kernel, made afresh for every pass.
 #ifndef MIRROWEN_CONVERT_KERNELS_KERNEL_DISPATCH_H
 #define MIRROWEN_CONVERT_KERNELS_KERNEL_DISPATCH_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/kernels/pixel_runs.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting an image into runs of pixel bytes that a kernel converts in one go.
 #ifndef MIRROWEN_CONVERT_KERNELS_PIXEL_RUNS_H
 #define MIRROWEN_CONVERT_KERNELS_PIXEL_RUNS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/kernels/scalar_kernel.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference pixel kernel: the double-precision expression that defines
 // every output byte. Other kernels must give exactly its bytes.
 #ifndef MIRROWEN_CONVERT_KERNELS_SCALAR_KERNEL_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIMD kernels for x86: the channel multipliers applied in 16-bit lanes.
 // Each gives exactly the bytes of the tables it is handed, which the
 // multipliers must have been proven to reproduce (FitChannelMultipliers).

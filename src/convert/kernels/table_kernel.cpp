@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/kernels/table_kernel.h"
 
 #include <cstddef>

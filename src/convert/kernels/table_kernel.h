@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table kernel: one lookup per byte. Portable, and exact by construction.
 #ifndef MIRROWEN_CONVERT_KERNELS_TABLE_KERNEL_H
 #define MIRROWEN_CONVERT_KERNELS_TABLE_KERNEL_H
