@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "color/blackbody_gains.h"
 #include "commands.h"
 #include "exit_codes.h"
-#include "gain_probe.h"
 #include "output_format.h"
 
 namespace mirrowen_cli {
@@ -26,7 +26,8 @@ const char kUsage[] =
     "  --csv       comma-separated values with a header line, numbers in full\n"
     "\n"
     "The setting 0 applies no temperature correction: gains 1, 1, 1 and no model\n"
-    "temperature. The gains are measured through the converter itself.\n";
+    "temperature. The figures are the colour model's own, the ones the converters\n"
+    "of the library apply.\n";
 
 struct GainsOptions {
     std::int32_t from = 0;
@@ -118,9 +119,8 @@ int RunGains(const Arguments& args, std::ostream& out, std::ostream& err) {
     for (std::int64_t s = options.from; s <= options.to; s += options.step) {
         const auto cct = static_cast<std::int32_t>(s);
         RgbTriple gains;
-        if (!MeasureGains(cct, &gains)) {
-            err << "mirrowen gains: the converter refused to measure the gains of setting " << cct
-                << "\n";
+        if (mirrowen::SettingToGains(cct, &gains) != 0) {
+            err << "mirrowen gains: the model has no gains for setting " << cct << "\n";
             return kExitFailure;
         }
         const std::string red = FormatNumber(gains.red, csv);

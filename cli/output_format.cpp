@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "model_temperature.h"
+#include "color/blackbody_gains.h"
 
 namespace mirrowen_cli {
 
@@ -17,7 +17,7 @@ std::string FormatTemperature(std::int32_t cct, bool csv) {
     if (cct == 0) {
         return csv ? "" : "none";
     }
-    return std::to_string(ModelTemperature(cct));
+    return std::to_string(mirrowen::CctToTemperature(cct));
 }
 
 }  // namespace mirrowen_cli

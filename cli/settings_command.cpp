@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "color/blackbody_gains.h"
 #include "commands.h"
 #include "exit_codes.h"
-#include "gain_probe.h"
 #include "mirrowen.h"
 #include "output_format.h"
 #include "result_text.h"
@@ -68,9 +68,8 @@ int RunSettings(const Arguments& args, std::ostream& out, std::ostream& err) {
 
     // What a conversion applies: the zero-red rule, then gain x factor.
     RgbTriple gains = {1.0, 1.0, 1.0};
-    if (converts && !MeasureGains(cct, &gains)) {
-        err << "mirrowen settings: the converter refused to measure the gains of setting " << cct
-            << "\n";
+    if (converts && mirrowen::SettingToGains(cct, &gains) != 0) {
+        err << "mirrowen settings: the model has no gains for setting " << cct << "\n";
         return kExitFailure;
     }
     const RgbTriple used = factors.red == 0.0 ? RgbTriple{1.0, 1.0, 1.0} : factors;

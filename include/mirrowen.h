@@ -15,6 +15,30 @@
 
 #include <stdint.h>
 
+/* The library's version; the shared library's SONAME follows the major. */
+#define MIRROWEN_VERSION_MAJOR 1
+#define MIRROWEN_VERSION_MINOR 0
+#define MIRROWEN_VERSION_PATCH 0
+
+/* Results that callers test. Every function returns MIRROWEN_OK on success
+ * and MIRROWEN_FAILED for a failure that has no number of its own. */
+#define MIRROWEN_OK 0
+#define MIRROWEN_FAILED (-1)
+/* GetTemperFollowValue: colour follow is off, or manual mode found the
+ * setting 0; the outputs hold the defaults 5000 and 1, 1, 1. */
+#define MIRROWEN_FOLLOW_OFF 3
+/* GetTemperFollowValue in manual mode passes on the Windows error number of
+ * the failed open or read; these are the ones it meets. */
+#define MIRROWEN_ERROR_FILE_NOT_FOUND 2     /* no such key or value */
+#define MIRROWEN_ERROR_ACCESS_DENIED 5      /* the key may not be read */
+#define MIRROWEN_ERROR_NOT_ENOUGH_MEMORY 8  /* no memory to read a settings file */
+#define MIRROWEN_ERROR_MORE_DATA 234        /* the value is longer than can be read */
+#define MIRROWEN_ERROR_BADDB 1009           /* a settings file is no valid .reg file */
+/* BmpPathConvert: both paths name the same file, which is left unchanged
+ * (the same number as the runtime's "access denied", EACCES). Other positive
+ * results are the runtime's error numbers from opening a file. */
+#define MIRROWEN_SAME_FILE 13
+
 /* MIRROWEN_CALL: the platform's standard calling convention (__stdcall on
  * 32-bit Windows, where the exported names stay undecorated; the default
  * convention everywhere else). */

@@ -8,7 +8,7 @@
 #include "color/cie1931_table.h"
 #include "color/color_constants.h"
 #include "color/portable_math.h"
-#include "library_constants.h"
+#include "color/pi.h"
 
 namespace mirrowen {
 namespace {
@@ -115,6 +115,17 @@ std::int32_t TemperatureToGains(std::int32_t kelvin, RgbTriple* gains) {
     }
     *gains = out;
     return 0;
+}
+
+std::int32_t SettingToGains(std::int32_t setting, RgbTriple* gains) {
+    if (setting == 0) {
+        if (gains == nullptr) {
+            return -1;
+        }
+        *gains = RgbTriple{1.0, 1.0, 1.0};
+        return 0;
+    }
+    return TemperatureToGains(CctToTemperature(setting), gains);
 }
 
 }  // namespace mirrowen

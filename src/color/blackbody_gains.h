@@ -30,6 +30,12 @@ Vector3 BlackbodyWhite(std::int32_t kelvin);
 // when `gains` is null or the gains would not be finite and positive.
 std::int32_t TemperatureToGains(std::int32_t kelvin, RgbTriple* gains);
 
+// Gains of a colour-temperature setting, as the converters apply them:
+// 1, 1, 1 for the setting 0 (no temperature correction, the model is not
+// consulted), otherwise TemperatureToGains(CctToTemperature(setting)).
+// Returns what TemperatureToGains returns, or 0 for the setting 0.
+std::int32_t SettingToGains(std::int32_t setting, RgbTriple* gains);
+
 }  // namespace mirrowen
 
 #endif

@@ -9,8 +9,8 @@ namespace mirrowen {
 std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t stride,
                            const std::uint8_t* src, std::uint8_t* dst, RgbTriple* factors,
                            std::int32_t cct) {
-    RgbTriple gains = {1.0, 1.0, 1.0};
-    if (cct != 0 && TemperatureToGains(CctToTemperature(cct), &gains) != 0) {
+    RgbTriple gains;
+    if (SettingToGains(cct, &gains) != 0) {
         return -1;
     }
     if (factors == nullptr) {

@@ -8,15 +8,18 @@
 
 #include <cstdint>
 
+#include "mirrowen.h"
+
 namespace mirrowen {
 
-// The Windows error numbers that the readers and the stand-in use.
-constexpr std::int32_t kErrorSuccess = 0;           // ERROR_SUCCESS
-constexpr std::int32_t kErrorFileNotFound = 2;      // ERROR_FILE_NOT_FOUND: no such key or value
-constexpr std::int32_t kErrorAccessDenied = 5;      // ERROR_ACCESS_DENIED
-constexpr std::int32_t kErrorNotEnoughMemory = 8;   // ERROR_NOT_ENOUGH_MEMORY
-constexpr std::int32_t kErrorMoreData = 234;        // ERROR_MORE_DATA: value larger than offered
-constexpr std::int32_t kErrorBadDb = 1009;          // ERROR_BADDB: the hive is corrupt
+// The Windows error numbers that the readers and the stand-in use; those
+// that reach callers are named in the public header.
+constexpr std::int32_t kErrorSuccess = MIRROWEN_OK;                            // ERROR_SUCCESS
+constexpr std::int32_t kErrorFileNotFound = MIRROWEN_ERROR_FILE_NOT_FOUND;    // no such key or value
+constexpr std::int32_t kErrorAccessDenied = MIRROWEN_ERROR_ACCESS_DENIED;     // ERROR_ACCESS_DENIED
+constexpr std::int32_t kErrorNotEnoughMemory = MIRROWEN_ERROR_NOT_ENOUGH_MEMORY;
+constexpr std::int32_t kErrorMoreData = MIRROWEN_ERROR_MORE_DATA;  // value larger than offered
+constexpr std::int32_t kErrorBadDb = MIRROWEN_ERROR_BADDB;         // the hive is corrupt
 
 // The two hives the settings live in.
 enum class Hive {
