@@ -19,19 +19,13 @@
 #include "mirrowen.h"
 #include "page_image.h"
 #include "paired_turns.h"
+#include "test_bitmap.h"
 
 extern char** environ;
 
 namespace mirrowen_bench {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 54;
-
-void PutLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
 
 // The page as a 24-bit bitmap in a directory of its own under $TMPDIR (or
 // /tmp), written once and so in the page cache; removed at exit.
@@ -49,17 +43,7 @@ public:
         source_ = directory_ + "/page.bmp";
         destination_ = directory_ + "/out.bmp";
 
-        std::vector<std::uint8_t> header(kHeaderBytes, 0);
-        header[0] = 'B';
-        header[1] = 'M';
-        PutLittleEndian(header, 2, static_cast<std::uint32_t>(kHeaderBytes + kPageBytes));
-        PutLittleEndian(header, 10, kHeaderBytes);
-        PutLittleEndian(header, 14, 40);
-        PutLittleEndian(header, 18, kPageWidth);
-        PutLittleEndian(header, 22, kPageHeight);
-        header[26] = 1;   // planes
-        header[28] = 24;  // bits per pixel
-        PutLittleEndian(header, 34, static_cast<std::uint32_t>(kPageBytes));
+        const std::vector<std::uint8_t> header = mirrowen_test::BitmapHeader(kPageWidth, kPageHeight);
         const std::vector<std::uint8_t> pixels = MakePagePixels();
         std::FILE* out = std::fopen(source_.c_str(), "wb");
         if (out == nullptr || std::fwrite(header.data(), 1, header.size(), out) != header.size() ||

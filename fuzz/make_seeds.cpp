@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "test_bitmap.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -101,33 +103,8 @@ void BufferConvertSeeds(SeedWriter& seeds) {
     seeds.Write(t, "large_image", Record(400, 300, 24, 6500, 0.9, 0.95, 1, 0, pixel));
 }
 
-// A 24-bit bitmap: the standard 54-byte header, then `height` rows of
-// (3 * width + 3) / 4 * 4 bytes following a pattern.
-Bytes Bitmap(std::int32_t width, std::int32_t height) {
-    const std::int32_t rowBytes = (3 * width + 3) / 4 * 4;
-    const std::int32_t pixelBytes = width >= 0 && height >= 0 ? rowBytes * height : 0;
-    Bytes out = {'B', 'M'};
-    PutInt32(&out, 54 + pixelBytes);  // file size
-    PutInt32(&out, 0);                // reserved
-    PutInt32(&out, 54);               // offset of the pixels
-    PutInt32(&out, 40);               // information header size
-    PutInt32(&out, width);
-    PutInt32(&out, height);
-    out.push_back(1);  // planes
-    out.push_back(0);
-    out.push_back(24);  // bits per pixel
-    out.push_back(0);
-    PutInt32(&out, 0);  // no compression
-    PutInt32(&out, pixelBytes);
-    PutInt32(&out, 2835);  // 72 dpi
-    PutInt32(&out, 2835);
-    PutInt32(&out, 0);
-    PutInt32(&out, 0);
-    for (std::int32_t i = 0; i < pixelBytes; ++i) {
-        out.push_back(static_cast<std::uint8_t>(i * 37 + 11));
-    }
-    return out;
-}
+// A 24-bit bitmap with the standard 54-byte header and patterned rows.
+Bytes Bitmap(std::int32_t width, std::int32_t height) { return mirrowen_test::Bitmap(width, height); }
 
 void PathConvertSeeds(SeedWriter& seeds) {
     const std::string t = "path_convert";

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "convert/scratch_directory.h"
-#include "convert/test_bitmap.h"
+#include "scratch_directory.h"
+#include "test_bitmap.h"
 #include "mirrowen.h"
-#include "settings/hive_writer.h"
+#include "hive_writer.h"
 
 namespace {
 

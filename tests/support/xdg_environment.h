@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A temporary XDG configuration for the .reg stand-in of the registry.
-#ifndef MIRROWEN_TESTS_SETTINGS_XDG_ENVIRONMENT_H
-#define MIRROWEN_TESTS_SETTINGS_XDG_ENVIRONMENT_H
+#ifndef MIRROWEN_TESTS_SUPPORT_XDG_ENVIRONMENT_H
+#define MIRROWEN_TESTS_SUPPORT_XDG_ENVIRONMENT_H
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A fresh temporary directory for tests that read and write files.
-#ifndef MIRROWEN_TESTS_CONVERT_SCRATCH_DIRECTORY_H
-#define MIRROWEN_TESTS_CONVERT_SCRATCH_DIRECTORY_H
+#ifndef MIRROWEN_TESTS_SUPPORT_SCRATCH_DIRECTORY_H
+#define MIRROWEN_TESTS_SUPPORT_SCRATCH_DIRECTORY_H
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // 24-bit bitmap files built in memory, and what converting them must give.
-#ifndef MIRROWEN_TESTS_CONVERT_TEST_BITMAP_H
-#define MIRROWEN_TESTS_CONVERT_TEST_BITMAP_H
+#ifndef MIRROWEN_TESTS_SUPPORT_TEST_BITMAP_H
+#define MIRROWEN_TESTS_SUPPORT_TEST_BITMAP_H
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Prepares the two settings hives for a test, whatever stands behind them on
 // the platform: .reg files in a temporary XDG configuration, or the registry.
-#ifndef MIRROWEN_TESTS_SETTINGS_HIVE_WRITER_H
-#define MIRROWEN_TESTS_SETTINGS_HIVE_WRITER_H
+#ifndef MIRROWEN_TESTS_SUPPORT_HIVE_WRITER_H
+#define MIRROWEN_TESTS_SUPPORT_HIVE_WRITER_H
 
 #include <cstdint>
 #include <memory>
