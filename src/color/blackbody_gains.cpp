@@ -87,11 +87,9 @@ std::int32_t TemperatureToGains(std::int32_t kelvin, RgbTriple* gains) {
     Matrix3x3 xyzToRgb;
     InvertMatrix3x3(xyzToRgb, rgbToXyz);
 
-    // Adapt D65 to the blackbody white. The target's primaries are unused.
-    const Vector3 white = BlackbodyWhite(kelvin);
-    const ColorSpaceRecord target = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, white[0], white[1], white[2]};
+    // Adapt the D65 white of sRGB to the blackbody white.
     Matrix3x3 adaptation;
-    BradfordAdaptationMatrix(kSrgbSpace, target, adaptation);
+    BradfordAdaptationMatrix(kD65White, BlackbodyWhite(kelvin), adaptation);
 
     // The encoded display white (1, 1, 1), linearised, adapted and re-encoded.
     const double g = PortablePow(1.0, kGammaDecode);

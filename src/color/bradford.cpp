@@ -5,11 +5,10 @@
 
 namespace mirrowen {
 
-void BradfordAdaptationMatrix(const ColorSpaceRecord& source, const ColorSpaceRecord& destination,
+void BradfordAdaptationMatrix(const Vector3& sourceWhite, const Vector3& destinationWhite,
                               Matrix3x3& result) {
-    const Vector3 coneSource = Multiply(kBradford, Vector3{source.Xw, source.Yw, source.Zw});
-    const Vector3 coneDest =
-        Multiply(kBradford, Vector3{destination.Xw, destination.Yw, destination.Zw});
+    const Vector3 coneSource = Multiply(kBradford, sourceWhite);
+    const Vector3 coneDest = Multiply(kBradford, destinationWhite);
 
     Matrix3x3 scaling{};
     scaling[0] = coneDest[0] / coneSource[0];

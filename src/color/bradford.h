@@ -7,20 +7,12 @@
 
 namespace mirrowen {
 
-// A colour space: three primaries' CIE 1931 xy chromaticities and a white
-// point as XYZ scaled to Y = 1.
-struct ColorSpaceRecord {
-    double xr, yr;
-    double xg, yg;
-    double xb, yb;
-    double Xw, Yw, Zw;
-};
-
 // Matrix taking XYZ seen under the source white to XYZ under the destination
 // white: MB^-1 x D x MB, grouped as (MB^-1 x D) x MB, with D the von Kries
-// scaling of the cone responses (destination over source). Only the whites of
-// the records are read.
-void BradfordAdaptationMatrix(const ColorSpaceRecord& source, const ColorSpaceRecord& destination,
+// scaling of the cone responses (destination over source). The whites are
+// XYZ with Y = 1. A colour space's primaries do not enter the Bradford
+// adaptation, so only the whites are taken.
+void BradfordAdaptationMatrix(const Vector3& sourceWhite, const Vector3& destinationWhite,
                               Matrix3x3& result);
 
 }  // namespace mirrowen

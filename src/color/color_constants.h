@@ -3,7 +3,6 @@
 #ifndef MIRROWEN_COLOR_COLOR_CONSTANTS_H
 #define MIRROWEN_COLOR_COLOR_CONSTANTS_H
 
-#include "color/bradford.h"
 #include "color/matrix3x3.h"
 
 namespace mirrowen {
@@ -32,10 +31,6 @@ constexpr Matrix3x3 kSrgbPrimaries = {
 
 // D65 white of sRGB, XYZ with Y = 1.
 constexpr Vector3 kD65White = {0.95047, 1.0, 1.08883};
-
-// The sRGB space as a record: primaries' chromaticities and the D65 white.
-constexpr ColorSpaceRecord kSrgbSpace = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06,
-                                         0.95047, 1.0, 1.08883};
 
 // Display gamma: 2.2 to linearise, the double nearest 1/2.2 to re-encode.
 constexpr double kGammaDecode = 2.2;

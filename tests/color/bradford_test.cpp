@@ -11,13 +11,9 @@
 namespace mirrowen {
 namespace {
 
-ColorSpaceRecord WithWhite(const Vector3& white) {
-    return ColorSpaceRecord{1, 1, 1, 1, 1, 1, white[0], white[1], white[2]};
-}
-
 TEST(BradfordTest, SameWhiteGivesRoundedIdentityNotExactIdentity) {
     Matrix3x3 result;
-    BradfordAdaptationMatrix(kSrgbSpace, kSrgbSpace, result);
+    BradfordAdaptationMatrix(kD65White, kD65White, result);
     bool exactIdentity = true;
     for (int i = 0; i < 9; ++i) {
         const double identity = (i % 4 == 0) ? 1.0 : 0.0;
@@ -31,7 +27,7 @@ TEST(BradfordTest, SameWhiteGivesRoundedIdentityNotExactIdentity) {
 TEST(BradfordTest, D65ToBlackbody6500) {
     const Vector3 white = BlackbodyWhite(6500);
     Matrix3x3 result;
-    BradfordAdaptationMatrix(kSrgbSpace, WithWhite(white), result);
+    BradfordAdaptationMatrix(kD65White, white, result);
     const Matrix3x3 expected = {1.01,    0.00582,  0.00332, 0.00934, 0.991,
                                 0.000527, 0.00145, -0.00293, 1.03};
     for (int i = 0; i < 9; ++i) {
@@ -41,24 +37,6 @@ TEST(BradfordTest, D65ToBlackbody6500) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(adapted[i], white[i], 1e-7) << i;
     }
-}
-
-TEST(BradfordTest, PrimariesAreNeverRead) {
-    const ColorSpaceRecord target = WithWhite(BlackbodyWhite(9000));
-    Matrix3x3 reference;
-    BradfordAdaptationMatrix(kSrgbSpace, target, reference);
-    ColorSpaceRecord source = kSrgbSpace;
-    ColorSpaceRecord destination = target;
-    double ColorSpaceRecord::*const primaries[] = {&ColorSpaceRecord::xr, &ColorSpaceRecord::yr,
-                                                   &ColorSpaceRecord::xg, &ColorSpaceRecord::yg,
-                                                   &ColorSpaceRecord::xb, &ColorSpaceRecord::yb};
-    for (int i = 0; i < 6; ++i) {
-        source.*primaries[i] = 42.0 + i;
-        destination.*primaries[i] = -7.0 * i;
-    }
-    Matrix3x3 result;
-    BradfordAdaptationMatrix(source, destination, result);
-    EXPECT_EQ(result, reference);
 }
 
 }  // namespace
