@@ -25,6 +25,9 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
         find_program(MIRROWEN_WINE NAMES ${WINE_LOADER} NO_CACHE)
     endif()
     if(MIRROWEN_WINE)
-        set(CMAKE_CROSSCOMPILING_EMULATOR ${MIRROWEN_WINE})
+        # Through the launcher, which starts a program again only when Wine
+        # failed to start it.
+        set(CMAKE_CROSSCOMPILING_EMULATOR
+            ${CMAKE_CURRENT_LIST_DIR}/wine-launcher.sh ${MIRROWEN_WINE})
     endif()
 endif()
