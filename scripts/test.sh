@@ -26,7 +26,7 @@ build_preset() {
 }
 
 scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick \
-    libbenchmark-dev pkg-config dpkg-dev clang libclang-rt-14-dev valgrind
+    libbenchmark-dev pkg-config dpkg-dev clang libclang-rt-14-dev valgrind python3-mpmath
 for preset in release sanitize tsan valgrind; do
     start=$SECONDS
     build_preset "${preset}"

@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: MIT
-// Argument reduction plus minimax polynomials, the classic method of the
-// freely distributable Sun fdlibm: exp(x) = 2^k exp(r) with |r| <= ln2/2 and a
-// rational form of exp(r); log(x) = k ln2 + log(m) with m in [sqrt2/2, sqrt2)
-// and log(m) = 2 atanh(f / (2 + f)). Only +, -, *, / and exact bit operations
-// are used, which IEEE-754 defines to the last bit.
+// exp, log and pow from IEEE-754 double arithmetic alone, each step exactly
+// rounded as the standard defines it: +, -, *, exact bit operations, no
+// fused multiply-add.
+//
+// exp follows Tang's table-driven method (ACM TOMS 15(2), 1989) with a
+// Cody-Waite reduction. log reduces against a table of short inverses so
+// that the reduced argument is exact and the table value and the exponent add
+// without error. pow is exp(y log x) with log x and y log x carried as two
+// doubles. portable_math_coefficients.h holds the numbers; its generator,
+// tools/portable_math/generate_coefficients.py, says how each one is found.
 #include "color/portable_math.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "color/portable_math_coefficients.h"
+#include "color/portable_math_exact.h"
+
 namespace mirrowen {
+namespace portable_math {
 namespace {
 
-constexpr double kLn2Hi = 6.93147180369123816490e-01;  // high bits of ln 2
-constexpr double kLn2Lo = 1.90821492927058770002e-10;  // ln 2 - kLn2Hi
-constexpr double kInvLn2 = 1.44269504088896338700e+00;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::uint64_t Bits(double x) {
     std::uint64_t u;
@@ -29,128 +38,157 @@ double FromBits(std::uint64_t u) {
     return x;
 }
 
-// 2^k for -1022 <= k <= 1023, exactly.
-double PowerOfTwo(int k) {
-    return FromBits(static_cast<std::uint64_t>(k + 1023) << 52);
+// 2^e for -1022 <= e <= 1023, exactly.
+double PowerOfTwo(int e) {
+    return FromBits(static_cast<std::uint64_t>(e + 1023) << 52);
 }
 
-// y * 2^k, exact unless the result is subnormal (then rounded once).
-double Scale(double y, int k) {
-    if (k > 1023) {
-        return y * PowerOfTwo(1023) * PowerOfTwo(k - 1023);
+// y 2^e for y in [0.5, 2] and -1076 <= e <= 1024: one multiplication by a
+// normal power of two at the end, so a subnormal result is rounded once.
+double Scale(double y, int e) {
+    if (e > 1023) {
+        return (y * 2.0) * PowerOfTwo(e - 1);
     }
-    if (k < -1021) {
-        // Split the scaling so the intermediate stays normal.
-        return (y * PowerOfTwo(k + 1000)) * PowerOfTwo(-1000);
+    if (e < -1022) {
+        return (y * PowerOfTwo(e + 1000)) * PowerOfTwo(-1000);
     }
-    return y * PowerOfTwo(k);
+    return y * PowerOfTwo(e);
+}
+
+// c[0] + r (c[1] + r (c[2] + ...)).
+template <std::size_t N>
+double Horner(const double (&c)[N], double r) {
+    double sum = c[N - 1];
+    for (std::size_t i = N - 1; i-- > 0;) {
+        sum = c[i] + r * sum;
+    }
+    return sum;
+}
+
+// exp(x + tail) for kExpUnderflow <= x <= kExpOverflow and |tail| < 2^-43.
+// k, the integer nearest x 64/ln2, is split as 64 m + j with 0 <= j < 64;
+// r = x - k ln2/64 + tail with x - k hi exact, |r| <= ln2/128 (and a little),
+// and exp(x + tail) = 2^m 2^(j/64) (1 + p(r)) with p(r) = r + r^2 q(r).
+double ExpWithTail(double x, double tail) {
+    constexpr double kRoundToInteger = 6755399441055744.0;  // 1.5 2^52
+    constexpr int kSize = 1 << kExpTableBits;
+    const double kd = (x * kExpInverseStep + kRoundToInteger) - kRoundToInteger;
+    const int k = static_cast<int>(kd);
+    const double r = ((x - kd * kExpStepHi) - kd * kExpStepLo) + tail;
+    const double p = r + (r * r) * Horner(kExpPolynomial, r);
+    const int j = static_cast<int>(static_cast<unsigned>(k) & (kSize - 1u));
+    const double* power = kExp2Table[j];
+    return Scale(power[0] + (power[1] + power[0] * p), (k - j) / kSize);
+}
+
+// log x as hi + lo with a relative error below 2^-68, for positive finite x.
+// x = 2^k m with m in [1, 2); the table's entry j, the nearest to 128 (m - 1),
+// holds i ~ 1/(1 + j/128) and -log i, and log x = k ln2 - log i + log1p(r)
+// with r = m i - 1, |r| < 1/256.
+TwoDoubles LogParts(double x) {
+    constexpr std::uint64_t kOneBits = std::uint64_t{1023} << 52;
+    constexpr std::uint64_t kMantissaBits = (std::uint64_t{1} << 52) - 1;
+    constexpr std::uint64_t kMantissaLowBits = (std::uint64_t{1} << kLogInverseBits) - 1;
+    constexpr int kIndexShift = 52 - kLogTableBits;
+    int k = 0;
+    std::uint64_t u = Bits(x);
+    if (u < (std::uint64_t{1} << 52)) {
+        u = Bits(x * 18014398509481984.0);  // a subnormal x times 2^54 is normal
+        k = -54;
+    }
+    k += static_cast<int>(u >> 52) - 1023;
+    const std::uint64_t mantissa = u & kMantissaBits;
+    const std::size_t j =
+        static_cast<std::size_t>((mantissa + (std::uint64_t{1} << (kIndexShift - 1))) >> kIndexShift);
+    const double* entry = kLogTable[j];
+
+    // r = (mHi i - 1) + mLo i exactly: mHi keeps 53 - kLogInverseBits bits of
+    // m, so mHi i is exact and within a factor of 2 of 1; mLo i is exact too.
+    const double m = FromBits(kOneBits | mantissa);
+    const double mHi = FromBits(kOneBits | (mantissa & ~kMantissaLowBits));
+    const double mLo = m - mHi;
+    const TwoDoubles r = TwoSum(mHi * entry[0] - 1.0, mLo * entry[0]);
+
+    // log1p(r) = r - r^2/2 + r^3 q(r): r - r^2/2 in two doubles, the rest,
+    // below 2^-25, in one.
+    const TwoDoubles square = TwoProduct(r.hi, r.hi);
+    const TwoDoubles lead = TwoSum(r.hi, -0.5 * square.hi);
+    const double cubic = (r.hi * square.hi) * Horner(kLogPolynomial, r.hi);
+    const double rest = (((cubic - r.hi * r.lo) - 0.5 * square.lo) + r.lo) + lead.lo;
+
+    // k ln2 - log i: the high parts, multiples of 2^-42 below 2^10, add exactly.
+    const double dk = k;
+    const double tableHi = dk * kLn2Hi + entry[1];
+    const double tableLo = dk * kLn2Lo + entry[2];
+    const TwoDoubles sum = TwoSum(tableHi, lead.hi);
+    return FastTwoSum(sum.hi, sum.lo + (rest + tableLo));
 }
 
 }  // namespace
+}  // namespace portable_math
 
 double PortableExp(double x) {
-    constexpr double kOverflow = 7.09782712893383973096e+02;
-    constexpr double kUnderflow = -7.45133219101941108420e+02;
-    constexpr double kP1 = 1.66666666666666019037e-01;
-    constexpr double kP2 = -2.77777777770155933842e-03;
-    constexpr double kP3 = 6.61375632143793436117e-05;
-    constexpr double kP4 = -1.65339022054652515390e-06;
-    constexpr double kP5 = 4.13813679705723846039e-08;
-
-    if (x != x) {
-        return x;
+    using namespace portable_math;
+    if (!(x <= kExpOverflow)) {
+        return x != x ? x : kInfinity;
     }
-    if (x > kOverflow) {
-        return std::numeric_limits<double>::infinity();
-    }
-    if (x < kUnderflow) {
+    if (x < kExpUnderflow) {
         return 0.0;
     }
-
-    const double ax = x < 0 ? -x : x;
-    double hi = 0.0;
-    double lo = 0.0;
-    int k = 0;
-    if (ax > 0.5 * kLn2Hi) {
-        // k = nearest integer to x / ln2; r = x - k ln2 in two pieces.
-        k = static_cast<int>(kInvLn2 * x + (x < 0 ? -0.5 : 0.5));
-        const double t = k;
-        hi = x - t * kLn2Hi;
-        lo = t * kLn2Lo;
-        x = hi - lo;
-    } else if (ax < 3.7252902984e-09) {  // 2^-28: exp(x) rounds to 1 + x
-        return 1.0 + x;
-    }
-
-    const double t = x * x;
-    const double c = x - t * (kP1 + t * (kP2 + t * (kP3 + t * (kP4 + t * kP5))));
-    if (k == 0) {
-        return 1.0 - ((x * c) / (c - 2.0) - x);
-    }
-    const double y = 1.0 - ((lo - (x * c) / (2.0 - c)) - hi);
-    return Scale(y, k);
+    return ExpWithTail(x, 0.0);
 }
 
 double PortableLog(double x) {
-    constexpr double kLg1 = 6.666666666666735130e-01;
-    constexpr double kLg2 = 3.999999999940941908e-01;
-    constexpr double kLg3 = 2.857142874366239149e-01;
-    constexpr double kLg4 = 2.222219843214978396e-01;
-    constexpr double kLg5 = 1.818357216161805012e-01;
-    constexpr double kLg6 = 1.531383769920937332e-01;
-    constexpr double kLg7 = 1.479819860511658591e-01;
-
-    std::uint64_t u = Bits(x);
-    std::uint32_t hx = static_cast<std::uint32_t>(u >> 32);
-    int k = 0;
-    if (hx < 0x00100000u || (hx >> 31) != 0) {
-        if ((u << 1) == 0) {
-            return -std::numeric_limits<double>::infinity();  // log(+-0)
-        }
-        if ((hx >> 31) != 0) {
-            return std::numeric_limits<double>::quiet_NaN();  // log(negative)
-        }
-        // Subnormal: scale into the normal range first.
-        k -= 54;
-        x *= 18014398509481984.0;  // 2^54
-        u = Bits(x);
-        hx = static_cast<std::uint32_t>(u >> 32);
-    } else if (hx >= 0x7ff00000u) {
-        return x;  // +inf or NaN
-    } else if (hx == 0x3ff00000u && (u & 0xffffffffu) == 0) {
-        return 0.0;
+    using namespace portable_math;
+    if (x != x) {
+        return x;
     }
-
-    // Split x = 2^k * m with m in [sqrt(2)/2, sqrt(2)).
-    hx += 0x3ff00000u - 0x3fe6a09eu;
-    k += static_cast<int>(hx >> 20) - 0x3ff;
-    hx = (hx & 0x000fffffu) + 0x3fe6a09eu;
-    u = (static_cast<std::uint64_t>(hx) << 32) | (u & 0xffffffffu);
-    const double m = FromBits(u);
-
-    const double f = m - 1.0;
-    const double hfsq = 0.5 * f * f;
-    const double s = f / (2.0 + f);
-    const double z = s * s;
-    const double w = z * z;
-    const double t1 = w * (kLg2 + w * (kLg4 + w * kLg6));
-    const double t2 = z * (kLg1 + w * (kLg3 + w * (kLg5 + w * kLg7)));
-    const double r = t2 + t1;
-    const double dk = k;
-    return s * (hfsq + r) + dk * kLn2Lo - hfsq + f + dk * kLn2Hi;
+    if (x < 0.0) {
+        return kNaN;
+    }
+    if (x == 0.0) {
+        return -kInfinity;
+    }
+    if (x == kInfinity) {
+        return x;
+    }
+    return LogParts(x).hi;
 }
 
 double PortablePow(double x, double y) {
+    using namespace portable_math;
     if (x == 1.0 || y == 0.0) {
         return 1.0;
     }
     if (x != x || y != y || x < 0.0) {
-        return std::numeric_limits<double>::quiet_NaN();
+        return kNaN;
     }
     if (x == 0.0) {
-        return y > 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
+        return y > 0.0 ? 0.0 : kInfinity;
     }
-    return PortableExp(y * PortableLog(x));
+    if (x == kInfinity) {
+        return y > 0.0 ? kInfinity : 0.0;
+    }
+    const TwoDoubles logX = LogParts(x);
+    // Past the thresholds by more than the low parts can move it (this takes
+    // in an infinite y), the result over- or underflows. Within them |y| is
+    // below 2^63, well inside what the exact product can split.
+    const double estimate = y * logX.hi;
+    if (estimate > kExpOverflow + 1.0) {
+        return kInfinity;
+    }
+    if (estimate < kExpUnderflow - 1.0) {
+        return 0.0;
+    }
+    const TwoDoubles product = TwoProduct(y, logX.hi);
+    const TwoDoubles z = FastTwoSum(product.hi, product.lo + y * logX.lo);
+    if (z.hi > kExpOverflow) {
+        return kInfinity;
+    }
+    if (z.hi < kExpUnderflow) {
+        return 0.0;
+    }
+    return ExpWithTail(z.hi, z.lo);
 }
 
 }  // namespace mirrowen

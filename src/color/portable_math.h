@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // exp, log and pow built from IEEE-754 double arithmetic alone (no platform
 // maths library), so that the colour model gives the same bits with every
-// compiler and C runtime. Accuracy: exp and log within 1 ulp, pow within
-// 2 ulp of the exact result.
+// compiler and C runtime. Accuracy, over each function's whole domain: exp
+// and log within 1 ulp, pow within 2 ulp of the exact result.
 #ifndef MIRROWEN_COLOR_PORTABLE_MATH_H
 #define MIRROWEN_COLOR_PORTABLE_MATH_H
 

@@ -143,7 +143,7 @@ TEST(GoldenDigestTest, SameOnEveryPlatform) {
     all.Integer(conversions.Value(), 8);
     all.Integer(texts.Value(), 8);
     // On a mismatch the three parts tell where the bits differ.
-    EXPECT_EQ(all.Value(), 0x2A3FFC4A3DAA202Eu)
+    EXPECT_EQ(all.Value(), 0x88C39FA62A47C0D7u)
         << std::hex << "digest 0x" << all.Value() << " of: model 0x" << model.Value()
         << ", conversions 0x" << conversions.Value() << ", factor texts 0x" << texts.Value();
 }
