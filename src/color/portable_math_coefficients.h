@@ -8,11 +8,12 @@
 namespace mirrowen {
 namespace portable_math {
 
-// exp(x) = 2^m 2^(j/64) exp(r) with k = 64 m + j the integer nearest x 64/ln2.
+// exp(x) = 2^m 2^(j/N) exp(r) with N = 2^kExpTableBits and k = N m + j the
+// integer nearest x N/ln2.
 constexpr int kExpTableBits = 6;
-// 64/ln2, to choose k.
+// N/ln2, to choose k.
 constexpr double kExpInverseStep = 0x1.71547652b82fep+6;  // 92.33248261689366
-// ln2/64 = hi + lo; hi has 36 significant bits, so that k hi is exact for
+// ln2/N = hi + lo; hi has 36 significant bits, so that k hi is exact for
 // every |k| < 2^17 and x - k hi is exact too.
 constexpr double kExpStepHi = 0x1.62e42fefa0000p-7;  // 0.010830424696223417
 constexpr double kExpStepLo = 0x1.cf79abc9e3b3ap-46;  // 2.572804622327669e-14
@@ -29,7 +30,7 @@ constexpr double kExpPolynomial[4] = {
     0x1.555573c65e415p-5,  // 0.04166672336845793
     0x1.111126b534a6ep-7,  // 0.008333343410787477
 };
-// 2^(j/64) = hi + lo: hi the nearest double, lo the nearest double to the rest.
+// 2^(j/N) = hi + lo: hi the nearest double, lo the nearest double to the rest.
 constexpr double kExp2Table[64][2] = {
     {0x1.0000000000000p+0, 0x0.0p+0},
     {0x1.02c9a3e778061p+0, -0x1.19083535b085dp-56},
@@ -98,7 +99,7 @@ constexpr double kExp2Table[64][2] = {
 };
 
 // log(x) = k ln2 - log(i) + log1p(m i - 1) for x = 2^k m, m in [1, 2), with
-// i the table's inverse for the j nearest to 128 (m - 1).
+// i the table's inverse for the j nearest to N (m - 1), N = 2^kLogTableBits.
 constexpr int kLogTableBits = 7;
 // Significant bits of every table inverse, so that m i is exact once m
 // keeps only 53 - 24 of its bits.
@@ -118,7 +119,7 @@ constexpr double kLogPolynomial[6] = {
     0x1.2493f9e167ee1p-3,  // 0.1428603670037694
     -0x1.fff6cc85252dfp-4,  // -0.12499122515357496
 };
-// For j = 0 .. 128: i, the 24-bit number nearest 1/(1 + j/128), and
+// For j = 0 .. N: i, the 24-bit number nearest 1/(1 + j/N), and
 // -log(i) = hi + lo, hi a multiple of 2^-42, lo the nearest double to the rest.
 constexpr double kLogTable[129][3] = {
     {0x1.0000000000000p+0, 0x0.0p+0, 0x0.0p+0},

@@ -184,11 +184,15 @@ def exp_numbers():
     numbers = {}
 
     numbers["inv_step"] = to_double(1 / step)
-    # |k| stays below 2^17 (|x| < 746), so a high part of 53 - 17 = 36 bits
-    # makes k * hi exact.
-    step_hi = float(round_bits(step, 36))
+    # |k| < 2^k_bits for every |x| < 746 (beyond, exp is 0 or infinite), so a
+    # high part of 53 - k_bits bits makes k * hi exact. x - k hi is then exact
+    # as well: for k != 0 both are multiples of 2^-60 or more and differ by
+    # less than 2^-7 (for 64 entries).
+    k_bits = int(mpmath.ceil(mpmath.log(746 / step, 2)))
+    step_hi = float(round_bits(step, 53 - k_bits))
     step_lo = to_double(step - mpf(step_hi))
-    assert significant_bits(step_hi) <= 36
+    assert significant_bits(step_hi) <= 53 - k_bits
+    numbers["k_bits"] = k_bits
     numbers["step_hi"], numbers["step_lo"] = step_hi, step_lo
 
     # exp(x) rounds to +inf from (2 - 2^-53) 2^1023 on (the midpoint between
@@ -206,8 +210,8 @@ def exp_numbers():
     numbers["overflow"], numbers["underflow"] = over, under
 
     # The reduced argument: k = nearest integer to x * inv_step, so |r| is
-    # ln2/128 plus what the rounding of inv_step (relative 2^-53, |x| < 746)
-    # and the low part that pow adds (below 2^-43) can add; 2^-30 of ln2/128
+    # ln2/(2N) plus what the rounding of inv_step (relative 2^-53, |x| < 746)
+    # and the low part that pow adds (below 2^-43) can add; 2^-30 of ln2/(2N)
     # covers both.
     bound = (step / 2) * (1 + mpf(2) ** -30)
     numbers["bound"] = bound
@@ -236,8 +240,12 @@ def log_numbers():
     ln2 = mpmath.log(2)
     numbers = {}
 
+    # |k| < 2^11 (2^-1074 <= x < 2^1024), so a multiple of 2^-42 below 1
+    # makes k hi exact, and adding a table entry's hi (a multiple of 2^-42 too)
+    # keeps it exact as the sum stays below 2^10.
     ln2_hi = float(round_to_grid(ln2, LN2_HI_GRID_BITS))
     ln2_lo = to_double(ln2 - mpf(ln2_hi))
+    assert LN2_HI_GRID_BITS + 11 <= 53
     numbers["ln2_hi"], numbers["ln2_lo"] = ln2_hi, ln2_lo
 
     table = []
@@ -249,13 +257,13 @@ def log_numbers():
         hi = float(round_to_grid(minus_log, LN2_HI_GRID_BITS))
         lo = to_double(minus_log - mpf(hi))
         table.append((float(inverse), hi, lo))
-        # The m that choose j: 128 (m - 1) within [j - 1/2, j + 1/2), and m in [1, 2).
+        # The m that choose j: N (m - 1) within [j - 1/2, j + 1/2), and m in [1, 2).
         m_low = max(1 + (mpf(j) - mpf(1) / 2) / size, mpf(1))
         m_high = min(1 + (mpf(j) + mpf(1) / 2) / size, mpf(2))
         lowest = min(lowest, m_low * inverse - 1)
         highest = max(highest, m_high * inverse - 1)
     # The ends make log x exactly 0 near 1 from both sides: i = 1 at j = 0,
-    # and i = 1/2 with ln2's own two parts at j = 128 (k is then one less).
+    # and i = 1/2 with ln2's own two parts at j = N (k is then one less).
     assert table[0] == (1.0, 0.0, 0.0)
     assert table[size] == (0.5, ln2_hi, ln2_lo)
     numbers["table"] = table
@@ -313,12 +321,13 @@ def header_text():
         "namespace mirrowen {",
         "namespace portable_math {",
         "",
-        "// exp(x) = 2^m 2^(j/64) exp(r) with k = 64 m + j the integer nearest x 64/ln2.",
+        "// exp(x) = 2^m 2^(j/N) exp(r) with N = 2^kExpTableBits and k = N m + j the",
+        "// integer nearest x N/ln2.",
         "constexpr int kExpTableBits = %d;" % EXP_TABLE_BITS,
-        "// 64/ln2, to choose k.",
+        "// N/ln2, to choose k.",
         scalar("kExpInverseStep", e["inv_step"]),
-        "// ln2/64 = hi + lo; hi has 36 significant bits, so that k hi is exact for",
-        "// every |k| < 2^17 and x - k hi is exact too.",
+        "// ln2/N = hi + lo; hi has %d significant bits, so that k hi is exact for" % (53 - e["k_bits"]),
+        "// every |k| < 2^%d and x - k hi is exact too." % e["k_bits"],
         scalar("kExpStepHi", e["step_hi"]),
         scalar("kExpStepLo", e["step_lo"]),
         "// The largest x whose exp is finite, and the smallest whose exp is not 0",
@@ -332,7 +341,7 @@ def header_text():
     ]
     lines += array("kExpPolynomial", e["poly"])
     lines += [
-        "// 2^(j/64) = hi + lo: hi the nearest double, lo the nearest double to the rest.",
+        "// 2^(j/N) = hi + lo: hi the nearest double, lo the nearest double to the rest.",
         "constexpr double kExp2Table[%d][2] = {" % len(e["table"]),
     ]
     lines += ["    {%s, %s}," % (literal(hi), literal(lo)) for hi, lo in e["table"]]
@@ -340,7 +349,7 @@ def header_text():
         "};",
         "",
         "// log(x) = k ln2 - log(i) + log1p(m i - 1) for x = 2^k m, m in [1, 2), with",
-        "// i the table's inverse for the j nearest to 128 (m - 1).",
+        "// i the table's inverse for the j nearest to N (m - 1), N = 2^kLogTableBits.",
         "constexpr int kLogTableBits = %d;" % LOG_TABLE_BITS,
         "// Significant bits of every table inverse, so that m i is exact once m",
         "// keeps only 53 - %d of its bits." % LOG_INVERSE_BITS,
@@ -356,7 +365,7 @@ def header_text():
     ]
     lines += array("kLogPolynomial", g["poly"])
     lines += [
-        "// For j = 0 .. 128: i, the %d-bit number nearest 1/(1 + j/128), and" % LOG_INVERSE_BITS,
+        "// For j = 0 .. N: i, the %d-bit number nearest 1/(1 + j/N), and" % LOG_INVERSE_BITS,
         "// -log(i) = hi + lo, hi a multiple of 2^-%d, lo the nearest double to the rest." % LN2_HI_GRID_BITS,
         "constexpr double kLogTable[%d][3] = {" % len(g["table"]),
     ]
