@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "bitmap_refusal.h"
 #include "commands.h"
 #include "exit_codes.h"
 #include "mirrowen.h"
@@ -131,8 +132,8 @@ int RunConvert(const Arguments& args, std::ostream& out, std::ostream& err) {
         BmpPathConvert(options.source.c_str(), options.destination.c_str(), &factors, cct);
     if (result != 0) {
         err << "mirrowen convert: cannot convert " << options.source << " to "
-            << options.destination << ": " << PathResultText(result) << " (result " << result
-            << ")\n";
+            << options.destination << ": " << PathFailureText(options.source, result)
+            << " (result " << result << ")\n";
         return kExitFailure;
     }
     out << "converted " << options.source << " to " << options.destination << " at setting "

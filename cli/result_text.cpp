@@ -48,9 +48,8 @@ std::string PathResultText(std::int32_t result) {
         return std::string("the source or the destination file could not be opened: ") +
                std::strerror(result);
     }
-    return "the file could not be converted: a path is longer than 260 bytes, the source is "
-           "shorter than its header and rows, its width or height is negative or above 100000, "
-           "memory ran out, or the destination could not be written whole";
+    return "the file could not be converted: a path is longer than 260 bytes, memory ran out, "
+           "or the destination could not be written whole";
 }
 
 }  // namespace mirrowen_cli

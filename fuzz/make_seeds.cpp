@@ -106,6 +106,20 @@ void BufferConvertSeeds(SeedWriter& seeds) {
 // A 24-bit bitmap with the standard 54-byte header and patterned rows.
 Bytes Bitmap(std::int32_t width, std::int32_t height) { return mirrowen_test::Bitmap(width, height); }
 
+// A bitmap of another header form, depth or compression.
+Bytes FormBitmap(std::int32_t width, std::int32_t height, std::uint32_t headerSize,
+                 std::uint16_t bitsPerPixel = 24, std::uint32_t compression = 0,
+                 std::uint32_t tableBytes = 0, std::uint32_t profileBytes = 0) {
+    mirrowen_test::BitmapForm form;
+    form.headerSize = headerSize;
+    form.bitsPerPixel = bitsPerPixel;
+    form.compression = compression;
+    form.tableBytes = tableBytes;
+    form.profileBytes = profileBytes;
+    form.profileGap = profileBytes > 0 ? 3 : 0;
+    return mirrowen_test::Bitmap(width, height, form);
+}
+
 void PathConvertSeeds(SeedWriter& seeds) {
     const std::string t = "path_convert";
     seeds.Write(t, "4x2", Bitmap(4, 2));
@@ -124,6 +138,19 @@ void PathConvertSeeds(SeedWriter& seeds) {
     Bytes tiny = Bitmap(1, 1);
     tiny.resize(25);
     seeds.Write(t, "25_bytes", tiny);
+    // The header forms that tools write, converted and refused.
+    seeds.Write(t, "v5_5x3", FormBitmap(5, 3, 124));
+    seeds.Write(t, "v5_profile_after_rows", FormBitmap(5, 3, 124, 24, 0, 0, 24));
+    seeds.Write(t, "v4_table", FormBitmap(3, 2, 108, 24, 0, 12));
+    seeds.Write(t, "header_52", FormBitmap(2, 2, 52));
+    seeds.Write(t, "header_56", FormBitmap(2, 2, 56));
+    seeds.Write(t, "v5_32_bits_bitfields", FormBitmap(3, 2, 124, 32, 3));
+    seeds.Write(t, "8_bits_palette", FormBitmap(4, 2, 40, 8, 0, 1024));
+    seeds.Write(t, "rle8", FormBitmap(4, 2, 40, 8, 1, 1024));
+    seeds.Write(t, "os2_12", FormBitmap(4, 2, 12));
+    Bytes unmarked = FormBitmap(4, 2, 124, 32, 3);
+    unmarked[0] = 'X';
+    seeds.Write(t, "unmarked", unmarked);
 }
 
 const char kUserReg[] =

@@ -140,14 +140,23 @@ MIRROWEN_API int32_t MIRROWEN_CALL BmpBufferConvert(const BmpBuffer* image, RgbT
                                                     int32_t cct);
 
 /*
- * Converts the 24-bit bitmap file `srcBmppath` into a new file `dstBmppath`:
- * the 54 header bytes exactly as read, then the pixel rows converted as
- * BmpBufferConvert does (bitsPerPixel 24). The header is not examined beyond
- * the width (offset 18) and the height (offset 22), signed 32-bit
- * little-endian numbers: the rows are taken from byte 54, each
- * (3 * width + 3) / 4 * 4 bytes with its padding carried over, and any bytes
- * after the last row are dropped. The paths are narrow strings passed to the
- * runtime's open; each may be at most 260 bytes long.
+ * Converts the 24-bit bitmap file `srcBmppath` into a new file `dstBmppath`,
+ * its pixel rows converted as BmpBufferConvert does (bitsPerPixel 24).
+ *
+ * A file that starts with "BM" is converted when its information header (the
+ * 32-bit size at offset 14) is 40, 52, 56, 108 or 124 bytes long, it has 24
+ * bits per pixel (offset 28), no compression (0 at offset 30), a height
+ * from 0 and a width from 0 to 100000 (offsets 22 and 18), and its pixel data
+ * offset (offset 10) lies between the end of the information header and the
+ * end of the file. The destination gets every byte before that offset as
+ * read, the rows of (3 * width + 3) / 4 * 4 bytes converted with their
+ * padding carried over, and after them the bytes up to the end of a colour
+ * profile that a 124-byte header places there (embedded or linked); later
+ * bytes are dropped. Every other file that starts with "BM" is refused.
+ * A file without the mark is not examined beyond the width and height: its
+ * rows are taken from byte 54 and the destination gets those 54 bytes and
+ * the rows. The paths are narrow strings passed to the runtime's open; each
+ * may be at most 260 bytes long.
  *
  * factors  the caller's factor triple. If its red element is 0 it is
  *          replaced by 1, 1, 1 in the caller's memory once the source has
@@ -158,11 +167,14 @@ MIRROWEN_API int32_t MIRROWEN_CALL BmpBufferConvert(const BmpBuffer* image, RgbT
  *
  * Returns
  *    0  the destination was written;
- *   -1  a path is null or longer than 260 bytes; the source is shorter than
- *       its header and rows; the width or height is negative or above
- *       100000; the memory for the image cannot be obtained; `factors` is
- *       null; or writing or closing a file failed, in which case the
- *       destination keeps what was written;
+ *   -1  a path is null or longer than 260 bytes; the file is refused (see
+ *       above: another depth, compression or header form, a negative
+ *       height, a width or height out of range, a pixel data offset inside
+ *       the headers or beyond the file, a colour profile on the rows) or is
+ *       shorter than its headers, rows and profile; the memory for
+ *       the image cannot be obtained; `factors` is null; or writing or
+ *       closing a file failed, in which case the destination keeps what was
+ *       written;
  *   13  both paths name the same file (by any spelling or link), which is
  *       left unchanged;
  *   other positive numbers: the runtime's error number from opening the

@@ -1,39 +1,74 @@
 // SPDX-License-Identifier: MIT
-// The 24-bit bitmap file layout that the file converter reads and writes.
+// The bitmap file layouts that the file converter converts exactly, and why
+// it refuses the others: one examination of a file's first bytes, shared by
+// the converter and the command's explanations.
 #ifndef MIRROWEN_CONVERT_BITMAP_LAYOUT_H
 #define MIRROWEN_CONVERT_BITMAP_LAYOUT_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "byte_order.h"
-#include "convert/row_layout.h"
-
 namespace mirrowen {
 
-// The 14-byte file header and the 40-byte information header, copied to the
-// output unchanged; the pixel rows always start right after them.
-constexpr std::size_t kBitmapHeaderSize = 54;
-// Width and height: signed 32-bit little-endian numbers inside the header.
-constexpr std::size_t kBitmapWidthOffset = 18;
-constexpr std::size_t kBitmapHeightOffset = 22;
+// The 14-byte file header and the largest information header converted
+// (124 bytes): all that ExamineBitmap ever looks at.
+constexpr std::size_t kBitmapHeadBytes = 138;
+// Where the rows start in a file without the "BM" mark, whose header is not
+// examined: after a 14-byte file header and a 40-byte information header.
+constexpr std::size_t kUnmarkedPixelOffset = 54;
 // Width and height are each at most this many pixels.
 constexpr std::int32_t kMaxBitmapDimension = 100000;
-// Longest path accepted, in bytes, the terminating zero not counted.
-constexpr std::size_t kMaxBitmapPathLength = 260;
 
-// Whether a bitmap of this size is converted: width and height from 0 to
-// kMaxBitmapDimension (a negative height, a top-down bitmap, is refused).
-inline bool BitmapSizeAccepted(std::int32_t width, std::int32_t height) {
-    return width >= 0 && height >= 0 && width <= kMaxBitmapDimension &&
-           height <= kMaxBitmapDimension;
-}
+// What the examination found. Every value but kConverted means the file is
+// refused.
+enum class BitmapVerdict {
+    kConverted,
+    kHeadersCut,            // the file ends inside its headers
+    kUnknownHeader,         // an information header of no known size
+    kOs2Header,             // a 12-, 16- or 64-byte OS/2 information header
+    kNot24Bits,             // bits per pixel other than 24
+    kCompressed,            // a compression other than none (BI_RGB)
+    kTopDown,               // a negative height
+    kSizeRefused,           // a negative width, or a width or height above the maximum
+    kPixelsInsideHeaders,   // the pixel data offset lies inside the headers
+    kPixelsBeyondFile,      // the pixel data offset lies beyond the end of the file
+    kProfileOverlapsPixels, // a colour profile that shares bytes with the rows
+    kRowsCut,               // the file ends before its rows (or its profile) do
+};
 
-// Bytes of one pixel row of an accepted width: 3 * width rounded up to a
-// multiple of 4, the padded row of a 24-bit bitmap.
-inline std::int32_t BitmapRowSize(std::int32_t width) {
-    return (kBytesPerPixel * width + 3) / 4 * 4;
-}
+// A file's layout as far as the examination got. For kConverted every field
+// is set; for a refusal the fields read before the reason was found.
+struct BitmapLayout {
+    BitmapVerdict verdict = BitmapVerdict::kHeadersCut;
+    bool marked = false;               // the file starts with "BM"
+    std::uint32_t headerSize = 0;      // of the information header (marked files)
+    std::uint32_t bitsPerPixel = 0;    // (marked files)
+    std::uint32_t compression = 0;     // (marked files)
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint64_t pixelOffset = 0;     // where the first (bottom) row starts
+    std::int32_t rowBytes = 0;         // 3 x width rounded up to a multiple of 4
+    std::uint64_t rowsEnd = 0;         // just after the last row
+    std::uint64_t keptBytes = 0;       // bytes of the file the destination gets
+    std::int64_t fileBytes = -1;       // the file's size, -1 when unknown
+};
+
+// Examines the first `headBytes` bytes of a file: all of them, or at least
+// kBitmapHeadBytes when the file is longer. `fileBytes` is the file's size,
+// -1 when it is unknown (a pipe, a device); a head shorter than
+// kBitmapHeadBytes is then taken as the whole file.
+//
+// A file that starts with "BM" is converted when its information header is
+// 40, 52, 56, 108 or 124 bytes long, it has 24 bits per pixel, no
+// compression, a height from 0 and a width from 0 to the maximum, and its
+// pixel data offset (offset 10) lies at or after the end of the information
+// header and not beyond the file. The destination then gets the file's bytes
+// up to the end of the rows, and beyond them up to the end of a colour
+// profile that a 124-byte header places there (embedded or linked). A file
+// without the mark is not examined: its rows start at byte 54.
+// A size that is known must hold every byte the destination gets.
+BitmapLayout ExamineBitmap(const std::uint8_t* head, std::size_t headBytes,
+                           std::int64_t fileBytes) noexcept;
 
 }  // namespace mirrowen
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // BmpPathConvert: a 24-bit bitmap file converted into a new file.
 //
-// The file is held once: one buffer takes the header and the pixel rows as
-// they lie in the file, the rows are converted in place, and the buffer is
-// written out in one piece. The destination is opened only after the whole
+// The file's first bytes say what it is (convert/bitmap_layout.h); a file
+// that cannot be converted exactly is refused before any storage is
+// obtained. The file is held once: one buffer takes the bytes that the
+// destination gets as they lie in the file (headers, colour table, rows and
+// a colour profile after them), the rows are converted in place, and the
+// buffer is written out. The destination is opened only after the whole
 // source has been read and converted, so no earlier failure creates or
 // empties it.
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -16,13 +20,14 @@
 #include <new>
 
 #include "convert/bitmap_layout.h"
-#include "convert/pixels_convert.h"
+#include "convert/gain_pass.h"
 #include "mirrowen.h"
 #include "platform/file_io.h"
 
 namespace {
 
-using mirrowen::kBitmapHeaderSize;
+// Longest path accepted, in bytes, the terminating zero not counted.
+constexpr std::size_t kMaxPathLength = 260;
 
 // The result when both paths name the same file: access denied, as an
 // unshared open of a file that is already open reports it.
@@ -67,9 +72,9 @@ Bytes ObtainBytes(std::uint64_t size) {
         ::operator new(static_cast<std::size_t>(size), std::nothrow)));
 }
 
-// Whether `path` is longer than kMaxBitmapPathLength, looking no further.
+// Whether `path` is longer than kMaxPathLength, looking no further.
 bool PathTooLong(const char* path) {
-    for (std::size_t length = 0; length <= mirrowen::kMaxBitmapPathLength; ++length) {
+    for (std::size_t length = 0; length <= kMaxPathLength; ++length) {
         if (path[length] == '\0') {
             return false;
         }
@@ -79,6 +84,13 @@ bool PathTooLong(const char* path) {
 
 bool ReadWhole(std::FILE* file, std::uint8_t* bytes, std::uint64_t size) {
     return std::fread(bytes, 1, static_cast<std::size_t>(size), file) == size;
+}
+
+// Reads up to `size` bytes, fewer only at the end of the file; false when
+// reading failed.
+bool ReadUpTo(std::FILE* file, std::uint8_t* bytes, std::size_t size, std::size_t* got) {
+    *got = std::fread(bytes, 1, size, file);
+    return *got == size || std::ferror(file) == 0;
 }
 
 }  // namespace
@@ -96,36 +108,35 @@ extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL BmpPathConvert(const char* sr
         return sourceOpened;
     }
 
-    // The header, and from it the size, before any storage is obtained: a
-    // size that is not converted is refused without reading the rows.
-    std::uint8_t header[kBitmapHeaderSize];
-    if (!ReadWhole(source.get(), header, kBitmapHeaderSize)) {
+    // The file's first bytes, and from them its layout, before any storage
+    // is obtained: a file that is not converted is refused without reading
+    // the rest, and one too short for its rows (when its size is known) as
+    // well, so a few bytes cannot make the call ask for gigabytes of memory.
+    std::uint8_t head[mirrowen::kBitmapHeadBytes];
+    std::size_t headBytes = 0;
+    if (!ReadUpTo(source.get(), head, sizeof head, &headBytes)) {
         return -1;
     }
-    const std::int32_t width = mirrowen::ReadInt32Le(header + mirrowen::kBitmapWidthOffset);
-    const std::int32_t height = mirrowen::ReadInt32Le(header + mirrowen::kBitmapHeightOffset);
-    if (!mirrowen::BitmapSizeAccepted(width, height)) {
+    const mirrowen::BitmapLayout layout =
+        mirrowen::ExamineBitmap(head, headBytes, mirrowen::RegularFileSize(source.get()));
+    if (layout.verdict != mirrowen::BitmapVerdict::kConverted) {
         return -1;
     }
-    const std::uint64_t pixelBytes =
-        static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(mirrowen::BitmapRowSize(width));
-    const std::uint64_t fileBytes = kBitmapHeaderSize + pixelBytes;
-    // A file too short for its rows would fail once they are read; refused
-    // now, a few bytes cannot make the call ask for gigabytes of memory.
-    const std::int64_t sourceBytes = mirrowen::RegularFileSize(source.get());
-    if (sourceBytes >= 0 && static_cast<std::uint64_t>(sourceBytes) < fileBytes) {
-        return -1;
-    }
+    const std::uint64_t fileBytes = layout.keptBytes;
     const Bytes image = ObtainBytes(fileBytes);
     if (image == nullptr) {
         return -1;
     }
-    std::uint8_t* const pixels = image.get() + kBitmapHeaderSize;
-    std::memcpy(image.get(), header, kBitmapHeaderSize);
-    if (!ReadWhole(source.get(), pixels, pixelBytes)) {
+    const std::size_t fromHead = static_cast<std::size_t>(std::min<std::uint64_t>(headBytes, fileBytes));
+    std::memcpy(image.get(), head, fromHead);
+    if (!ReadWhole(source.get(), image.get() + fromHead, fileBytes - fromHead)) {
         return -1;
     }
-    if (mirrowen::BmpPixelsConvert(width, height, pixels, factors, cct) != 0) {
+    // In place: the pass writes only the pixel bytes it has read, so the
+    // padding carries over without a copy.
+    std::uint8_t* const pixels = image.get() + layout.pixelOffset;
+    if (mirrowen::ApplyGainPass(layout.width, layout.height, layout.rowBytes, pixels, pixels,
+                                factors, cct) != 0) {
         return -1;
     }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chart_files.h"
+#include "test_bitmap.h"
 
 namespace {
 
@@ -65,9 +66,52 @@ TEST(ConvertTest, RefusesAShortFileAndWritesNothing) {
     EXPECT_EQ(RunCommand({"convert", dir.File("short.bmp"), dir.File("out.bmp"), "--cct", "5000"},
                   nullptr, &err),
               1);
-    EXPECT_NE(err.find("could not be converted"), std::string::npos) << err;
-    EXPECT_NE(err.find("(result -1)"), std::string::npos) << err;
+    EXPECT_NE(err.find("short.bmp is not a bitmap file it can read (result -1)"),
+              std::string::npos)
+        << err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.bmp")));
+}
+
+// The command names why the converter refused a bitmap, from the header.
+TEST(ConvertTest, NamesWhyABitmapIsRefused) {
+    auto form = [](std::uint32_t headerSize, std::uint16_t bits, std::uint32_t compression) {
+        mirrowen_test::BitmapForm f;
+        f.headerSize = headerSize;
+        f.bitsPerPixel = bits;
+        f.compression = compression;
+        return f;
+    };
+    mirrowen_test::BitmapForm farOffset;
+    farOffset.pixelOffset = 5000;
+    const struct {
+        Bytes file;
+        const char* reason;
+    } cases[] = {
+        {mirrowen_test::Bitmap(4, 2, form(124, 32, 3)),
+         "is a 32-bit bitmap; only uncompressed 24-bit bitmaps can be converted"},
+        {mirrowen_test::Bitmap(4, 2, form(40, 8, 1)),
+         "is an 8-bit bitmap; only uncompressed 24-bit bitmaps can be converted"},
+        {mirrowen_test::Bitmap(4, 2, form(40, 24, 4)),
+         "is a compressed bitmap (JPEG); only uncompressed 24-bit bitmaps can be converted"},
+        {mirrowen_test::Bitmap(4, 2, form(12, 24, 0)), "has an OS/2 bitmap header"},
+        {mirrowen_test::Bitmap(4, -2), "is a top-down bitmap"},
+        {mirrowen_test::Bitmap(4, 2, farOffset),
+         "is damaged: its pixel data offset 5000 lies beyond its end"},
+        {mirrowen_test::CutTo(mirrowen_test::Bitmap(4, 2), 60),
+         "is cut short: its header asks for 78 bytes, the file has 60"},
+        {mirrowen_test::Bitmap(0, 100001), "is 0 x 100001 pixels"},
+        {Bytes(60, 'x'), "is not a bitmap file it can read"},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory dir;
+        const std::string in = dir.File("in.bmp");
+        mirrowen_test::WriteBytes(in, c.file);
+        std::string err;
+        EXPECT_EQ(RunCommand({"convert", in, dir.File("out.bmp"), "--cct", "1"}, nullptr, &err), 1);
+        EXPECT_NE(err.find(in + " " + c.reason), std::string::npos) << err;
+        EXPECT_NE(err.find("(result -1)"), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out.bmp")));
+    }
 }
 
 TEST(ConvertTest, RefusesToOverwriteItsSource) {

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Interoperation with a common image tool: ImageMagick's convert writes a
-// 24-bit bitmap, the library converts it through the shared library, and
-// convert reads the result back with the expected pixels.
+// bitmap in one of its forms, the library converts it through the shared
+// library, and convert reads the result back with the expected pixels; a
+// form that the library does not convert is refused with nothing written.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "mirrowen.h"
 #include "scratch_directory.h"
@@ -46,10 +50,27 @@ std::uint32_t Le(const Bytes& bytes, std::size_t at, int size) {
     return value;
 }
 
-class ImageMagickInteropTest : public ::testing::TestWithParam<std::int32_t> {};
+// A form of bitmap file that convert writes, and what the library makes of it.
+struct ToolForm {
+    const char* name;
+    const char* output;  // convert's options and output format before the path
+    std::uint32_t headerSize;
+    std::uint32_t bitsPerPixel;
+    bool converted;
+};
+
+struct InteropCase {
+    ToolForm form;
+    std::int32_t width;
+};
+
+void PrintTo(const InteropCase& c, std::ostream* os) { *os << c.form.name << "_" << c.width; }
+
+class ImageMagickInteropTest : public ::testing::TestWithParam<InteropCase> {};
 
 TEST_P(ImageMagickInteropTest, ConvertReadsBackTheConvertedPixels) {
-    const std::int32_t width = GetParam();
+    const ToolForm& form = GetParam().form;
+    const std::int32_t width = GetParam().width;
     mirrowen_test::ScratchDirectory dir;
     const std::string picture = dir.File("picture.ppm");
     const std::string source = dir.File("source.bmp");
@@ -66,21 +87,30 @@ TEST_P(ImageMagickInteropTest, ConvertReadsBackTheConvertedPixels) {
         }
     }
     mirrowen_test::WriteBytes(picture, ppm);
-    ASSERT_TRUE(RunConvert(Quoted(picture) + " -type TrueColor BMP3:" + Quoted(source)));
+    ASSERT_TRUE(RunConvert(Quoted(picture) + " " + form.output + Quoted(source)));
 
-    // The tool wrote the layout the library converts: a 54-byte header, 24
-    // bits per pixel, no compression, bottom-up padded rows.
+    // The tool wrote the form expected of it: its header size and depth,
+    // bottom-up rows right after the headers.
     const Bytes bitmap = mirrowen_test::ReadBytes(source).value_or(Bytes{});
-    const std::uint32_t rowBytes = (3 * width + 3) / 4 * 4;
-    ASSERT_EQ(bitmap.size(), 54 + rowBytes * kHeight);
-    EXPECT_EQ(Le(bitmap, 10, 4), 54u);
+    const std::uint32_t headers = 14 + form.headerSize;
+    const std::uint32_t rowBytes = (form.bitsPerPixel * width + 31) / 32 * 4;
+    ASSERT_EQ(bitmap.size(), headers + rowBytes * kHeight);
+    EXPECT_EQ(Le(bitmap, 10, 4), headers);
+    EXPECT_EQ(Le(bitmap, 14, 4), form.headerSize);
     EXPECT_EQ(Le(bitmap, 18, 4), static_cast<std::uint32_t>(width));
     EXPECT_EQ(Le(bitmap, 22, 4), static_cast<std::uint32_t>(kHeight));
-    EXPECT_EQ(Le(bitmap, 28, 2), 24u);
-    EXPECT_EQ(Le(bitmap, 30, 4), 0u);
+    EXPECT_EQ(Le(bitmap, 28, 2), form.bitsPerPixel);
 
     RgbTriple factors = {0.5, 0.75, 0.25};
-    ASSERT_EQ(BmpPathConvert(source.c_str(), converted.c_str(), &factors, 0), 0);
+    const std::int32_t result = BmpPathConvert(source.c_str(), converted.c_str(), &factors, 0);
+    if (!form.converted) {
+        EXPECT_EQ(result, -1);
+        EXPECT_FALSE(std::filesystem::exists(converted));
+        EXPECT_EQ(mirrowen_test::ReadBytes(source), bitmap);
+        return;
+    }
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(mirrowen_test::ReadBytes(converted).value_or(Bytes{}).size(), bitmap.size());
 
     ASSERT_TRUE(RunConvert(Quoted(converted) + " -depth 8 rgb:" + Quoted(readBack)));
     const Bytes rgb = mirrowen_test::ReadBytes(readBack).value_or(Bytes{});
@@ -96,10 +126,28 @@ TEST_P(ImageMagickInteropTest, ConvertReadsBackTheConvertedPixels) {
     }
 }
 
-// An unpadded width and a padded one.
-INSTANTIATE_TEST_SUITE_P(Widths, ImageMagickInteropTest, ::testing::Values(4, 5),
+// Its default form (a 124-byte header), the old 40-byte form, and a 32-bit
+// bitmap with alpha; each with an unpadded width and a padded one.
+const ToolForm kForms[] = {
+    {"default_v5", "-type TrueColor ", 124, 24, true},
+    {"bmp3", "-type TrueColor BMP3:", 40, 24, true},
+    {"with_alpha_32_bits", "-alpha on ", 124, 32, false},
+};
+
+std::vector<InteropCase> Cases() {
+    std::vector<InteropCase> cases;
+    for (const ToolForm& form : kForms) {
+        for (std::int32_t width : {4, 5}) {
+            cases.push_back({form, width});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ImageMagickInteropTest, ::testing::ValuesIn(Cases()),
                          [](const auto& testCase) {
-                             return "width_" + std::to_string(testCase.param);
+                             return std::string(testCase.param.form.name) + "_width_" +
+                                    std::to_string(testCase.param.width);
                          });
 
 }  // namespace

@@ -17,6 +17,7 @@
 namespace {
 
 using mirrowen_test::Bitmap;
+using mirrowen_test::BitmapForm;
 using mirrowen_test::BitmapHeader;
 using mirrowen_test::Bytes;
 using mirrowen_test::Converted;
@@ -151,6 +152,107 @@ Bytes HeaderAnd(std::int32_t width, std::int32_t height, std::size_t extra) {
     return mirrowen_test::Appended(BitmapHeader(width, height), extra);
 }
 
+// A form with the given information header, depth, compression and table.
+BitmapForm Form(std::uint32_t headerSize, std::uint16_t bitsPerPixel = 24,
+                std::uint32_t compression = 0, std::uint32_t tableBytes = 0) {
+    BitmapForm form;
+    form.headerSize = headerSize;
+    form.bitsPerPixel = bitsPerPixel;
+    form.compression = compression;
+    form.tableBytes = tableBytes;
+    return form;
+}
+
+// A 124-byte header with a colour profile `gap` bytes after the rows.
+BitmapForm WithProfile(std::uint32_t bytes, std::uint32_t gap, bool linked) {
+    BitmapForm form = Form(124);
+    form.profileBytes = bytes;
+    form.profileGap = gap;
+    form.linkedProfile = linked;
+    return form;
+}
+
+BitmapForm WithPixelOffset(BitmapForm form, std::uint32_t offset) {
+    form.pixelOffset = offset;
+    return form;
+}
+
+// A `width` x `height` bitmap of `form`, converted with the factors kMixed.
+PathCase FormConverted(const char* name, std::int32_t width, std::int32_t height,
+                       const BitmapForm& form) {
+    const Bytes bitmap = Bitmap(width, height, form);
+    return {name,   bitmap, Source::kFile, Destination::kFresh,
+            kMixed, 0,      0,             kMixed,
+            mirrowen_test::Converted(bitmap, form, 0.5, 0.25, 0.75)};
+}
+
+// A file refused before the destination is opened: it keeps its old content.
+PathCase Refused(const char* name, const Bytes& source) {
+    return {name, source, Source::kFile, Destination::kExisting, kUnset, 0, -1, kUnset,
+            std::nullopt};
+}
+
+// The header forms that tools write, converted and refused.
+std::vector<PathCase> FormCases() {
+    const BitmapForm embedded = WithProfile(48, 0, false);
+    const BitmapForm linkedWithGap = WithProfile(21, 6, true);
+    BitmapForm profileInTable = Form(124, 24, 0, 40);
+    profileInTable.profileBytes = 8;  // the header points into the table; the copy
+    profileInTable.profileData = 124; // after the rows is not pointed at
+    BitmapForm profileOnRows = WithProfile(8, 0, false);
+    profileOnRows.profileData = 124 + 10;
+    const Bytes profileInTableFile = Bitmap(4, 3, profileInTable);
+    const Bytes embeddedFile = Bitmap(5, 3, embedded);
+    Bytes unmarked = Bitmap(5, 3, Form(124, 32, 3));  // header fields not examined
+    unmarked[0] = 'X';
+    std::vector<PathCase> cases = {
+        FormConverted("header_40_table_before_pixels", 5, 3, Form(40, 24, 0, 16)),
+        FormConverted("header_52", 5, 3, Form(52)),
+        FormConverted("header_56", 4, 3, Form(56)),
+        FormConverted("header_108", 5, 3, Form(108)),
+        FormConverted("header_108_table", 4, 3, Form(108, 24, 0, 12)),
+        FormConverted("header_124_unpadded", 4, 3, Form(124)),
+        FormConverted("header_124_padded", 7, 3, Form(124)),
+        FormConverted("header_124_height_0", 5, 0, Form(124)),
+        FormConverted("v5_embedded_profile_after_rows", 5, 3, embedded),
+        FormConverted("v5_linked_profile_after_a_gap", 3, 3, linkedWithGap),
+        {"v5_bytes_after_the_profile_dropped", mirrowen_test::Appended(embeddedFile, 9),
+         Source::kFile, Destination::kFresh, kMixed, 0, 0, kMixed,
+         mirrowen_test::Converted(embeddedFile, embedded, 0.5, 0.25, 0.75)},
+        {"v5_profile_before_the_rows", profileInTableFile, Source::kFile, Destination::kFresh,
+         kMixed, 0, 0, kMixed,
+         mirrowen_test::CutTo(
+             mirrowen_test::Converted(profileInTableFile, profileInTable, 0.5, 0.25, 0.75),
+             profileInTableFile.size() - 8)},
+        // Without the mark the header is not examined: rows from byte 54.
+        {"unmarked_rows_from_54", unmarked, Source::kFile, Destination::kFresh, kMixed, 0, 0,
+         kMixed, mirrowen_test::Converted(mirrowen_test::CutTo(unmarked, 54 + 16 * 3), 0.5, 0.25,
+                                          0.75)},
+        Refused("depth_32_bitfields_v5", Bitmap(5, 3, Form(124, 32, 3))),
+        Refused("depth_32", Bitmap(5, 3, Form(40, 32))),
+        Refused("depth_16", Bitmap(5, 3, Form(40, 16))),
+        Refused("depth_8_with_palette", Bitmap(5, 3, Form(40, 8, 0, 1024))),
+        Refused("depth_1_with_palette", Bitmap(5, 3, Form(40, 1, 0, 8))),
+        Refused("depth_64", Bitmap(5, 3, Form(124, 64))),
+        Refused("rle8", Bitmap(5, 3, Form(40, 8, 1, 1024))),
+        Refused("bitfields_24", Bitmap(5, 3, Form(56, 24, 3))),
+        Refused("jpeg", Bitmap(5, 3, Form(124, 24, 4))),
+        Refused("os2_12_byte_header", Bitmap(5, 3, Form(12))),
+        Refused("os2_64_byte_header", Bitmap(5, 3, Form(64))),
+        Refused("unknown_header_size", Bitmap(5, 3, Form(44))),
+        Refused("pixel_offset_inside_the_header", Bitmap(5, 3, WithPixelOffset(Form(124), 100))),
+        Refused("pixel_offset_inside_the_file_header", Bitmap(5, 3, WithPixelOffset(Form(40), 0))),
+        Refused("pixel_offset_beyond_the_file", Bitmap(5, 3, WithPixelOffset(Form(40), 1000))),
+        Refused("v5_top_down", Bitmap(5, -3, Form(124))),
+        Refused("v5_headers_cut", mirrowen_test::CutTo(Bitmap(5, 3, Form(124)), 100)),
+        Refused("v5_rows_cut", mirrowen_test::CutTo(Bitmap(5, 3, Form(124)), 138 + 40)),
+        Refused("v5_profile_cut", mirrowen_test::CutTo(embeddedFile, embeddedFile.size() - 1)),
+        Refused("v5_profile_on_the_rows", Bitmap(5, 3, profileOnRows)),
+        Refused("mark_only", Bytes{'B', 'M'}),
+    };
+    return cases;
+}
+
 std::vector<PathCase> Cases() {
     const Bytes fourByTwo = Bitmap(4, 2);
     const Bytes fiveByThree = Bitmap(5, 3);
@@ -241,6 +343,8 @@ std::vector<PathCase> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PathConvertTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, PathConvertTest, ::testing::ValuesIn(FormCases()),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PathConvertTest, NullPathsFail) {

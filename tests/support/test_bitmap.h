@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// 24-bit bitmap files built in memory, and what converting them must give.
+// Bitmap files built in memory, in the header forms that tools write, and
+// what converting them must give.
 #ifndef MIRROWEN_TESTS_SUPPORT_TEST_BITMAP_H
 #define MIRROWEN_TESTS_SUPPORT_TEST_BITMAP_H
 
@@ -10,23 +11,53 @@
 
 namespace mirrowen_test {
 
-// Bytes of one row: 3 * width rounded up to a multiple of 4.
+// How a bitmap file is laid out. The defaults give the standard file: a
+// 40-byte information header, 24 bits per pixel, no compression, the rows
+// at byte 54 and nothing after them.
+struct BitmapForm {
+    // The information header's size: 40, 52, 56, 108 or 124 (Windows), or
+    // 12 (OS/2, with 16-bit width and height), 16 or 64 (OS/2 2).
+    std::uint32_t headerSize = 40;
+    std::uint16_t bitsPerPixel = 24;
+    std::uint32_t compression = 0;
+    // Patterned bytes between the headers and the rows, as a colour table.
+    std::uint32_t tableBytes = 0;
+    // The pixel data offset written at byte 10; by default where the rows
+    // are (after the headers and the table). The rows stay there.
+    std::optional<std::uint32_t> pixelOffset;
+    // With a 124-byte header: a colour profile of this many patterned bytes,
+    // `profileGap` bytes after the last row, embedded or (a file name) linked.
+    std::uint32_t profileBytes = 0;
+    std::uint32_t profileGap = 0;
+    bool linkedProfile = false;
+    // The profile's place written into the header (from the start of the
+    // information header); by default where it is.
+    std::optional<std::uint32_t> profileData;
+};
+
+// Bytes of one row of 24-bit pixels: 3 * width rounded up to a multiple of 4.
 std::int64_t RowBytes(std::int32_t width);
 
 // A standard 54-byte header (file and information header, 24 bits per
 // pixel, no compression) that gives `width` and `height`.
 Bytes BitmapHeader(std::int32_t width, std::int32_t height);
 
-// The header followed by `height` rows of RowBytes(width) bytes. Every
-// byte, padding included, follows a pattern; with `pixel` (blue, green, red)
-// every pixel is that one instead, the padding still patterned.
+// The headers, the table, `height` rows and the profile of `form`. Rows
+// have the size that the bits per pixel give; every byte, padding included,
+// follows a pattern. With `pixel` (blue, green, red) every 24-bit pixel is
+// that one instead, the padding still patterned.
 Bytes Bitmap(std::int32_t width, std::int32_t height,
              std::optional<Bytes> pixel = std::nullopt);
+Bytes Bitmap(std::int32_t width, std::int32_t height, const BitmapForm& form,
+             std::optional<Bytes> pixel = std::nullopt);
 
-// `bitmap` as converting it with `cct` 0 and factors (red, green, blue) must
-// give: every pixel byte times its factor, truncated; header and padding
-// unchanged; nothing after the last row.
+// A 24-bit `bitmap` of `form` as converting it with `cct` 0 and factors
+// (red, green, blue) must give: every pixel byte times its factor,
+// truncated; every byte before the rows, the padding, and the bytes up to
+// the profile's end unchanged; nothing after that.
 Bytes Converted(const Bytes& bitmap, double red, double green, double blue);
+Bytes Converted(const Bytes& bitmap, const BitmapForm& form, double red, double green,
+                double blue);
 
 // `bytes` with `count` more bytes appended, or cut to `size` bytes.
 Bytes Appended(Bytes bytes, std::size_t count);
