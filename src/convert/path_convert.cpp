@@ -8,9 +8,10 @@
 // a colour profile after them), the rows are converted in place, and the
 // buffer is written out. The destination is opened only after the whole
 // source has been read and converted, so no earlier failure creates or
-// empties it.
+// empties it. Reads and writes go in pieces of a bounded size.
+#include "convert/path_convert.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,17 +22,12 @@
 
 #include "convert/bitmap_layout.h"
 #include "convert/gain_pass.h"
-#include "mirrowen.h"
 #include "platform/file_io.h"
 
 namespace {
 
 // Longest path accepted, in bytes, the terminating zero not counted.
 constexpr std::size_t kMaxPathLength = 260;
-
-// The result when both paths name the same file: access denied, as an
-// unshared open of a file that is already open reports it.
-constexpr std::int32_t kSameFileResult = EACCES;
 
 // A stream that is closed on every path out of the call.
 class Stream {
@@ -82,28 +78,50 @@ bool PathTooLong(const char* path) {
     return true;
 }
 
-bool ReadWhole(std::FILE* file, std::uint8_t* bytes, std::uint64_t size) {
-    return std::fread(bytes, 1, static_cast<std::size_t>(size), file) == size;
+// Reads up to `size` bytes in pieces of at most `piece`, fewer only when
+// the file ends or reading fails (std::ferror tells which). Returns the
+// number of bytes read.
+std::uint64_t ReadPieces(std::FILE* file, std::uint8_t* bytes, std::uint64_t size,
+                         std::size_t piece) {
+    std::uint64_t done = 0;
+    while (done < size) {
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size - done, piece));
+        const std::size_t got = std::fread(bytes + done, 1, count, file);
+        done += got;
+        if (got != count) {
+            break;
+        }
+    }
+    return done;
 }
 
-// Reads up to `size` bytes, fewer only at the end of the file; false when
-// reading failed.
-bool ReadUpTo(std::FILE* file, std::uint8_t* bytes, std::size_t size, std::size_t* got) {
-    *got = std::fread(bytes, 1, size, file);
-    return *got == size || std::ferror(file) == 0;
+// Writes `size` bytes in pieces of at most `piece`; false when one is
+// written short.
+bool WriteWhole(std::FILE* file, const std::uint8_t* bytes, std::uint64_t size,
+                std::size_t piece) {
+    while (size > 0) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size, piece));
+        if (std::fwrite(bytes, 1, count, file) != count) {
+            return false;
+        }
+        bytes += count;
+        size -= count;
+    }
+    return true;
 }
 
 }  // namespace
 
-extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL BmpPathConvert(const char* srcBmppath,
-                                                                  const char* dstBmppath,
-                                                                  RgbTriple* factors,
-                                                                  std::int32_t cct) {
+namespace mirrowen {
+
+std::int32_t ConvertBitmapFile(const char* srcBmppath, const char* dstBmppath, RgbTriple* factors,
+                               std::int32_t cct, std::size_t pieceBytes) noexcept {
     if (srcBmppath == nullptr || dstBmppath == nullptr || PathTooLong(srcBmppath)) {
         return -1;
     }
     Stream source;
-    const std::int32_t sourceOpened = mirrowen::OpenForReading(srcBmppath, source.out());
+    const std::int32_t sourceOpened = OpenForReading(srcBmppath, source.out());
     if (sourceOpened != 0) {
         return sourceOpened;
     }
@@ -112,14 +130,14 @@ extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL BmpPathConvert(const char* sr
     // is obtained: a file that is not converted is refused without reading
     // the rest, and one too short for its rows (when its size is known) as
     // well, so a few bytes cannot make the call ask for gigabytes of memory.
-    std::uint8_t head[mirrowen::kBitmapHeadBytes];
-    std::size_t headBytes = 0;
-    if (!ReadUpTo(source.get(), head, sizeof head, &headBytes)) {
+    std::uint8_t head[kBitmapHeadBytes];
+    const auto headBytes =
+        static_cast<std::size_t>(ReadPieces(source.get(), head, sizeof head, pieceBytes));
+    if (std::ferror(source.get()) != 0) {
         return -1;
     }
-    const mirrowen::BitmapLayout layout =
-        mirrowen::ExamineBitmap(head, headBytes, mirrowen::RegularFileSize(source.get()));
-    if (layout.verdict != mirrowen::BitmapVerdict::kConverted) {
+    const BitmapLayout layout = ExamineBitmap(head, headBytes, RegularFileSize(source.get()));
+    if (layout.verdict != BitmapVerdict::kConverted) {
         return -1;
     }
     const std::uint64_t fileBytes = layout.keptBytes;
@@ -127,36 +145,44 @@ extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL BmpPathConvert(const char* sr
     if (image == nullptr) {
         return -1;
     }
-    const std::size_t fromHead = static_cast<std::size_t>(std::min<std::uint64_t>(headBytes, fileBytes));
+    const auto fromHead = static_cast<std::size_t>(std::min<std::uint64_t>(headBytes, fileBytes));
     std::memcpy(image.get(), head, fromHead);
-    if (!ReadWhole(source.get(), image.get() + fromHead, fileBytes - fromHead)) {
+    const std::uint64_t rest = fileBytes - fromHead;
+    if (ReadPieces(source.get(), image.get() + fromHead, rest, pieceBytes) != rest) {
         return -1;
     }
     // In place: the pass writes only the pixel bytes it has read, so the
     // padding carries over without a copy.
     std::uint8_t* const pixels = image.get() + layout.pixelOffset;
-    if (mirrowen::ApplyGainPass(layout.width, layout.height, layout.rowBytes, pixels, pixels,
-                                factors, cct) != 0) {
+    if (ApplyGainPass(layout.width, layout.height, layout.rowBytes, pixels, pixels, factors, cct) !=
+        0) {
         return -1;
     }
 
     if (PathTooLong(dstBmppath)) {
         return -1;
     }
-    // Opening the destination would empty the source it names.
-    if (mirrowen::NamesOpenFile(dstBmppath, source.get())) {
-        return kSameFileResult;
-    }
+    // 13 when the destination is the source: it is left as it is.
     Stream destination;
-    const std::int32_t destinationOpened = mirrowen::OpenForWriting(dstBmppath, destination.out());
+    const std::int32_t destinationOpened =
+        OpenDestination(dstBmppath, source.get(), destination.out());
     if (destinationOpened != 0) {
         return destinationOpened;
     }
-    if (std::fwrite(image.get(), 1, static_cast<std::size_t>(fileBytes), destination.get()) !=
-        fileBytes) {
+    if (!WriteWhole(destination.get(), image.get(), fileBytes, pieceBytes)) {
         return -1;
     }
     const bool sourceClosed = source.Close();
     const bool destinationClosed = destination.Close();
     return sourceClosed && destinationClosed ? 0 : -1;
+}
+
+}  // namespace mirrowen
+
+extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL BmpPathConvert(const char* srcBmppath,
+                                                                  const char* dstBmppath,
+                                                                  RgbTriple* factors,
+                                                                  std::int32_t cct) {
+    return mirrowen::ConvertBitmapFile(srcBmppath, dstBmppath, factors, cct,
+                                       mirrowen::kFilePieceBytes);
 }

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <io.h>
 
+#include <cerrno>
+
 #include "platform/file_io.h"
 
 namespace mirrowen {
@@ -24,27 +26,8 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-}  // namespace
-
-std::int32_t OpenForReading(const char* path, std::FILE** file) noexcept {
-    return OpenStream(path, "rb", file);
-}
-
-std::int32_t OpenForWriting(const char* path, std::FILE** file) noexcept {
-    return OpenStream(path, "wb+", file);
-}
-
-std::int64_t RegularFileSize(std::FILE* file) noexcept {
-    const intptr_t osHandle = _get_osfhandle(_fileno(file));
-    const HANDLE handle = reinterpret_cast<HANDLE>(osHandle);
-    LARGE_INTEGER size = {};
-    if (osHandle == -1 || GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
-        return -1;
-    }
-    return static_cast<std::int64_t>(size.QuadPart);
-}
-
-bool NamesOpenFile(const char* path, std::FILE* file) noexcept {
+// Whether `path` names the file open as `file`.
+bool NamesOpenFile(const char* path, std::FILE* file) {
     const intptr_t osHandle = _get_osfhandle(_fileno(file));
     BY_HANDLE_FILE_INFORMATION opened = {};
     if (osHandle == -1 ||
@@ -63,6 +46,30 @@ bool NamesOpenFile(const char* path, std::FILE* file) noexcept {
     const bool known = GetFileInformationByHandle(handle, &named) != 0;
     CloseHandle(handle);
     return known && SameFile(opened, named);
+}
+
+}  // namespace
+
+std::int32_t OpenForReading(const char* path, std::FILE** file) noexcept {
+    return OpenStream(path, "rb", file);
+}
+
+std::int32_t OpenDestination(const char* path, std::FILE* source, std::FILE** file) noexcept {
+    if (NamesOpenFile(path, source)) {
+        *file = nullptr;
+        return EACCES;
+    }
+    return OpenStream(path, "wb+", file);
+}
+
+std::int64_t RegularFileSize(std::FILE* file) noexcept {
+    const intptr_t osHandle = _get_osfhandle(_fileno(file));
+    const HANDLE handle = reinterpret_cast<HANDLE>(osHandle);
+    LARGE_INTEGER size = {};
+    if (osHandle == -1 || GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(size.QuadPart);
 }
 
 }  // namespace mirrowen

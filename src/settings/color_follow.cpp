@@ -26,6 +26,28 @@ constexpr std::int32_t kDefaultCct = 5000;
 // Text values are read into 256 bytes: at most 128 UTF-16 units.
 constexpr std::uint32_t kTextBytes = 256;
 
+// A key opened for one reader and closed on every path out of it.
+class OpenKey {
+public:
+    OpenKey() = default;
+    ~OpenKey() {
+        if (key_ != nullptr) {
+            CloseRegistryKey(key_);
+        }
+    }
+    OpenKey(const OpenKey&) = delete;
+    OpenKey& operator=(const OpenKey&) = delete;
+
+    // OpenRegistryKey's result.
+    std::int32_t Open(RegistrySnapshot& hives, Hive hive, const char16_t* path) {
+        return OpenRegistryKey(hives, hive, path, &key_);
+    }
+    RegistryKey* get() const { return key_; }
+
+private:
+    RegistryKey* key_ = nullptr;
+};
+
 // Reads a value of an open key as a number: four bytes set to 0 and offered
 // whole, whatever the value's type; the bytes delivered form a little-endian
 // 32-bit integer, the rest stay 0.
@@ -40,24 +62,22 @@ std::int32_t ReadNumber(RegistryKey* key, const char16_t* name, std::int32_t* nu
 }
 
 // Opens `path` in `hive`, reads one number from it and closes it again.
-std::int32_t ReadNumberValue(Hive hive, const char16_t* path, const char16_t* name,
-                             std::int32_t* number) {
-    RegistryKey* key = nullptr;
-    std::int32_t status = OpenRegistryKey(hive, path, &key);
+std::int32_t ReadNumberValue(RegistrySnapshot& hives, Hive hive, const char16_t* path,
+                             const char16_t* name, std::int32_t* number) {
+    OpenKey key;
+    const std::int32_t status = key.Open(hives, hive, path);
     if (status != kErrorSuccess) {
         return status;
     }
-    status = ReadNumber(key, name, number);
-    CloseRegistryKey(key);
-    return status;
+    return ReadNumber(key.get(), name, number);
 }
 
 // The user's manual setting: 0 with it in `*cct`, 3 when it is 0, or the
 // Windows error number of the open or the read.
-std::int32_t ReadManualCct(std::int32_t* cct) {
+std::int32_t ReadManualCct(RegistrySnapshot& hives, std::int32_t* cct) {
     std::int32_t manual = 0;
     const std::int32_t status =
-        ReadNumberValue(Hive::kCurrentUser, kColorFollowKey, u"ManualCCT", &manual);
+        ReadNumberValue(hives, Hive::kCurrentUser, kColorFollowKey, u"ManualCCT", &manual);
     if (status != kErrorSuccess) {
         return status;
     }
@@ -70,17 +90,17 @@ std::int32_t ReadManualCct(std::int32_t* cct) {
 
 // One factor from its text in the machine-wide key `path`, clamped to [0, 1].
 // Returns 0, or a Windows error number with `*factor` untouched.
-std::int32_t ReadFactorValue(const char16_t* path, const char16_t* name, double* factor) {
-    RegistryKey* key = nullptr;
-    std::int32_t status = OpenRegistryKey(Hive::kLocalMachine, path, &key);
+std::int32_t ReadFactorValue(RegistrySnapshot& hives, const char16_t* path, const char16_t* name,
+                             double* factor) {
+    OpenKey key;
+    std::int32_t status = key.Open(hives, Hive::kLocalMachine, path);
     if (status != kErrorSuccess) {
         return status;
     }
     std::uint8_t data[kTextBytes];
     std::uint32_t size = kTextBytes;
-    status = QueryRegistryValue(key, name, data, &size);
+    status = QueryRegistryValue(key.get(), name, data, &size);
     if (status != kErrorSuccess) {
-        CloseRegistryKey(key);
         return status;
     }
     // The text runs to the first zero character or the end of the data.
@@ -95,7 +115,6 @@ std::int32_t ReadFactorValue(const char16_t* path, const char16_t* name, double*
     }
     double number = 0.0;
     if (!ParseFactorText(text, length, &number)) {
-        CloseRegistryKey(key);
         return kErrorNotEnoughMemory;
     }
     if (number < 0.0) {
@@ -104,33 +123,35 @@ std::int32_t ReadFactorValue(const char16_t* path, const char16_t* name, double*
         number = 1.0;
     }
     *factor = number;
-    CloseRegistryKey(key);
     return kErrorSuccess;
 }
 
 // The mode decides what is read: 3 when off, the manual setting (with the
 // factors 0, 0, 0), or in automatic mode the sensor's setting and the three
-// factors, each 0 where it cannot be read.
+// factors, each 0 where it cannot be read. Every key is opened through one
+// snapshot of the hives, so that all values come from one version of each.
 std::int32_t ReadColorFollowSettings(std::int32_t* cct, RgbTriple* factors) {
     *cct = 0;
     *factors = RgbTriple{0.0, 0.0, 0.0};
+    RegistrySnapshot hives;
     std::int32_t mode = 0;
     const std::int32_t status =
-        ReadNumberValue(Hive::kCurrentUser, kColorFollowKey, u"AutoColorFollow", &mode);
+        ReadNumberValue(hives, Hive::kCurrentUser, kColorFollowKey, u"AutoColorFollow", &mode);
     if (status != kErrorSuccess || mode == kModeManual) {
-        return ReadManualCct(cct);
+        return ReadManualCct(hives, cct);
     }
     if (mode == kModeOff) {
         return kResultNotFollowing;
     }
     std::int32_t sensor = 0;
-    if (ReadNumberValue(Hive::kLocalMachine, kPrinterKey, u"SensorCCT", &sensor) == kErrorSuccess) {
+    if (ReadNumberValue(hives, Hive::kLocalMachine, kPrinterKey, u"SensorCCT", &sensor) ==
+        kErrorSuccess) {
         *cct = sensor;
     }
     // A factor that cannot be read stays 0; automatic mode never fails.
-    ReadFactorValue(kPrinterKey, u"r", &factors->red);
-    ReadFactorValue(kPrinterKey, u"g", &factors->green);
-    ReadFactorValue(kPrinterKey, u"b", &factors->blue);
+    ReadFactorValue(hives, kPrinterKey, u"r", &factors->red);
+    ReadFactorValue(hives, kPrinterKey, u"g", &factors->green);
+    ReadFactorValue(hives, kPrinterKey, u"b", &factors->blue);
     return kErrorSuccess;
 }
 

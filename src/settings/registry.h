@@ -7,6 +7,7 @@
 #define MIRROWEN_SETTINGS_REGISTRY_H
 
 #include <cstdint>
+#include <memory>
 
 #include "mirrowen.h"
 
@@ -27,13 +28,36 @@ enum class Hive {
     kLocalMachine,  // HKEY_LOCAL_MACHINE: settings for the whole machine
 };
 
+// What the backend has read of the hives for one reading of the settings.
+struct HiveReadings;
+
+// The hives as one reading of the settings sees them: the readers make one
+// for each call and open every key of that call through it. The stand-in
+// reads each hive's file at most once for a snapshot and answers every key
+// from that reading, so that one call never mixes two versions of a file;
+// the next snapshot reads afresh. The Windows registry keeps no such
+// snapshot, and there it holds nothing.
+class RegistrySnapshot {
+public:
+    // Both defined by the backend, which alone knows HiveReadings.
+    RegistrySnapshot() noexcept;
+    ~RegistrySnapshot();
+    RegistrySnapshot(const RegistrySnapshot&) = delete;
+    RegistrySnapshot& operator=(const RegistrySnapshot&) = delete;
+
+    // The backend's readings, made at the first open; null before.
+    std::unique_ptr<HiveReadings> readings;
+};
+
 // An open key; only the backend knows what is behind it.
 struct RegistryKey;
 
-// Opens `path` (UTF-16, zero-terminated, backslash-separated) in `hive` with
-// options 0 and KEY_READ access. Returns 0 with `*key` set, or a Windows
-// error number with `*key` untouched and nothing to close.
-std::int32_t OpenRegistryKey(Hive hive, const char16_t* path, RegistryKey** key) noexcept;
+// Opens `path` (UTF-16, zero-terminated, backslash-separated) in `hive`, as
+// `snapshot` sees it, with options 0 and KEY_READ access. Returns 0 with
+// `*key` set, or a Windows error number with `*key` untouched and nothing to
+// close. The key is closed before the snapshot ends.
+std::int32_t OpenRegistryKey(RegistrySnapshot& snapshot, Hive hive, const char16_t* path,
+                             RegistryKey** key) noexcept;
 
 // Copies the data of value `name` of `key` (null or empty: the key's default
 // value) into `data`, which holds `*size` bytes. Returns 0 with `*size` set to

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The registry layer where there is no Windows registry: each hive is a
-// registry export file (.reg) in the XDG configuration directories, read
-// afresh at every open and never written.
+// registry export file (.reg) in the XDG configuration directories, read at
+// most once for each snapshot (each call of the settings reader) and never
+// written.
 //
 //   per user      $XDG_CONFIG_HOME/mirrowen/user.reg ($HOME/.config when unset)
 //   machine-wide  mirrowen/system.reg in the first directory of
@@ -25,9 +26,27 @@
 
 namespace mirrowen {
 
-// The open key: every section of the file that names it, in file order.
+// One hive file as a snapshot read it: the result of finding, reading and
+// parsing it (0, or the error that every key of the hive then fails to open
+// with), and its sections.
+struct HiveReading {
+    bool read = false;
+    std::int32_t status = kErrorSuccess;
+    RegFileKeys keys;
+};
+
+struct HiveReadings {
+    HiveReading user;
+    HiveReading machine;
+};
+
+RegistrySnapshot::RegistrySnapshot() noexcept = default;
+RegistrySnapshot::~RegistrySnapshot() = default;
+
+// The open key: every section of the snapshot's file that names it, in file
+// order.
 struct RegistryKey {
-    RegFileKeys sections;
+    std::vector<const RegFileKey*> sections;
 };
 
 namespace {
@@ -148,27 +167,47 @@ bool KeyExists(const RegFileKeys& keys, std::u16string_view path) {
     return false;
 }
 
+// The snapshot's reading of `hive`, made now if it has none yet. May throw
+// std::bad_alloc, and then keeps no reading.
+const HiveReading& ReadingOf(RegistrySnapshot& snapshot, Hive hive) {
+    if (snapshot.readings == nullptr) {
+        snapshot.readings = std::make_unique<HiveReadings>();
+    }
+    HiveReading& reading =
+        hive == Hive::kCurrentUser ? snapshot.readings->user : snapshot.readings->machine;
+    if (!reading.read) {
+        std::vector<std::uint8_t> bytes;
+        std::int32_t status = ReadHiveFile(hive, &bytes);
+        RegFileKeys keys;
+        if (status == kErrorSuccess &&
+            !ParseRegFile(bytes.data(), bytes.size(), HiveName(hive), &keys)) {
+            status = kErrorBadDb;
+            keys.clear();
+        }
+        reading.status = status;
+        reading.keys = std::move(keys);
+        reading.read = true;
+    }
+    return reading;
+}
+
 }  // namespace
 
-std::int32_t OpenRegistryKey(Hive hive, const char16_t* path, RegistryKey** key) noexcept {
+std::int32_t OpenRegistryKey(RegistrySnapshot& snapshot, Hive hive, const char16_t* path,
+                             RegistryKey** key) noexcept {
     try {
-        std::vector<std::uint8_t> bytes;
-        const std::int32_t status = ReadHiveFile(hive, &bytes);
-        if (status != kErrorSuccess) {
-            return status;
-        }
-        RegFileKeys keys;
-        if (!ParseRegFile(bytes.data(), bytes.size(), HiveName(hive), &keys)) {
-            return kErrorBadDb;
+        const HiveReading& reading = ReadingOf(snapshot, hive);
+        if (reading.status != kErrorSuccess) {
+            return reading.status;
         }
         const std::u16string_view wanted = path;
-        if (!KeyExists(keys, wanted)) {
+        if (!KeyExists(reading.keys, wanted)) {
             return kErrorFileNotFound;
         }
         auto opened = std::make_unique<RegistryKey>();
-        for (RegFileKey& section : keys) {
+        for (const RegFileKey& section : reading.keys) {
             if (SameRegistryName(section.path, wanted)) {
-                opened->sections.push_back(std::move(section));
+                opened->sections.push_back(&section);
             }
         }
         *key = opened.release();
@@ -184,7 +223,8 @@ std::int32_t QueryRegistryValue(RegistryKey* key, const char16_t* name, std::uin
     const std::u16string_view wanted = name != nullptr ? name : u"";
     // The last definition in the file wins, as when the file is imported.
     for (auto section = key->sections.rbegin(); section != key->sections.rend(); ++section) {
-        for (auto value = section->values.rbegin(); value != section->values.rend(); ++value) {
+        const std::vector<RegFileValue>& values = (*section)->values;
+        for (auto value = values.rbegin(); value != values.rend(); ++value) {
             if (!SameRegistryName(value->name, wanted)) {
                 continue;
             }

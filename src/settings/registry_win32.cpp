@@ -19,7 +19,14 @@ const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_
 
 }  // namespace
 
-std::int32_t OpenRegistryKey(Hive hive, const char16_t* path, RegistryKey** key) noexcept {
+// The registry is read where it stands at each open: nothing to keep.
+struct HiveReadings {};
+
+RegistrySnapshot::RegistrySnapshot() noexcept = default;
+RegistrySnapshot::~RegistrySnapshot() = default;
+
+std::int32_t OpenRegistryKey(RegistrySnapshot&, Hive hive, const char16_t* path,
+                             RegistryKey** key) noexcept {
     HKEY opened = nullptr;
     const LONG status = RegOpenKeyExW(HiveHandle(hive), Wide(path), 0, KEY_READ, &opened);
     if (status != ERROR_SUCCESS) {

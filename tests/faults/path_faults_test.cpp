@@ -3,14 +3,17 @@
 // file can: every truncation, things that are not regular files, denied
 // access, and thousands of failures in a row without a descriptor left open.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
 
+#include "convert/path_convert.h"
 #include "mirrowen.h"
 #include "open_descriptors.h"
 #include "scratch_directory.h"
@@ -126,6 +129,28 @@ TEST(PathFaultTest, DeniedAccessGivesItsErrorNumber) {
     EXPECT_EQ(BmpPathConvert(good.c_str(), (closedFolder + "/out.bmp").c_str(), &factors, 0), 13);
     EXPECT_FALSE(fs::exists(dir.File("out.bmp")));
     fs::permissions(closedFolder, fs::perms::owner_all);
+}
+
+// A file size limit makes the third of the 1024-byte pieces short; the
+// limit and the signal it raises are restored afterwards.
+TEST(PathFaultTest, APieceWrittenShortFailsTheCall) {
+    ScratchDirectory dir;
+    const std::string source = dir.File("source.bmp");
+    const std::string destination = dir.File("out.bmp");
+    mirrowen_test::WriteBytes(source, Bitmap(100, 30));
+    rlimit saved = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 3000;
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    RgbTriple factors = {1, 1, 1};
+    const std::int32_t result =
+        mirrowen::ConvertBitmapFile(source.c_str(), destination.c_str(), &factors, 0, 1024);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(fs::file_size(destination), 3000u);  // what was written stays
 }
 
 TEST(PathFaultTest, ThousandsOfFailuresLeaveNoDescriptorOpen) {

@@ -111,8 +111,15 @@ public:
         Check(RegCreateKeyExW(Root(hive), Wide(key), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                               &opened, nullptr),
               "RegCreateKeyExW");
+        // For a string type the registry looks at the character just after
+        // the data and, when it is zero, stores a terminator as well: the
+        // data goes in a copy followed by a character that is not zero, so
+        // that exactly `data` is stored and nothing beyond it is read.
+        std::vector<std::uint8_t> guarded(data);
+        guarded.push_back(0xFF);
+        guarded.push_back(0xFF);
         const LONG status = RegSetValueExW(opened, Wide(name), 0, type,
-                                           data.empty() ? nullptr : data.data(),
+                                           data.empty() ? nullptr : guarded.data(),
                                            static_cast<DWORD>(data.size()));
         RegCloseKey(opened);
         Check(status, "RegSetValueExW");
