@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Warnings and floating-point rules for every target of this project.
+# Warnings, floating-point rules and hardening for every target of this
+# project.
 #
 # The colour model must give the same bits on every platform: no fused
 # multiply-add, no excess precision (SSE2 arithmetic on 32-bit x86), no
@@ -17,6 +18,16 @@ elseif(MSVC)
     if(MIRROWEN_WARNINGS_AS_ERRORS)
         add_compile_options(/WX)
     endif()
+endif()
+
+# Linux binaries get the hardening that Debian expects of packaged programs:
+# stack canaries, checked string and memory functions, and relocations made
+# read-only at load. _FORTIFY_SOURCE needs an optimised build, so the
+# unoptimised (debugging and sanitizer) builds leave it out.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options(-fstack-protector-strong
+        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    add_link_options(LINKER:-z,relro LINKER:-z,now)
 endif()
 
 # Windows programs and Mirrowen.dll carry the GCC runtime (libgcc, libstdc++,

@@ -1,7 +1,16 @@
 # SPDX-License-Identifier: MIT
 # What `cmake --install` puts in place: the header, the shared library, the
-# command, a CMake package (find_package(Mirrowen CONFIG) gives
-# Mirrowen::mirrowen) and the pkg-config file mirrowen.pc.
+# command with its manual pages, a CMake package (find_package(Mirrowen
+# CONFIG) gives Mirrowen::mirrowen), the pkg-config file mirrowen.pc and, on
+# Windows, the import libraries and LICENSE.
+#
+# Every rule names the component, and with it the package, that the file
+# goes into:
+#   library      the shared library                     (Debian: libmirrowen1)
+#   development  header, the unversioned .so link, the CMake package,
+#                mirrowen.pc, the import libraries      (Debian: libmirrowen-dev)
+#   command      the mirrowen command, its manual pages and the CUPS filter
+#                                                       (Debian: mirrowen)
 include(CMakePackageConfigHelpers)
 
 set(MIRROWEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Mirrowen)
@@ -10,19 +19,28 @@ set(MIRROWEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Mirrowen)
 # (src/CMakeLists.txt), into the export set MirrowenTargets.
 if(WIN32)
     # The module-definition file that Mirrowen.dll was linked with, beside
-    # its import library, for linkers that make their own import library.
+    # its import libraries, for linkers that make their own import library.
     get_target_property(mirrowen_def_files mirrowen SOURCES)
     list(FILTER mirrowen_def_files INCLUDE REGEX "\\.def$")
-    foreach(def_file ${mirrowen_def_files})
-        get_filename_component(def_file ${def_file} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR}/src)
-        install(FILES ${def_file} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME Mirrowen.def)
-    endforeach()
+    get_filename_component(mirrowen_def_file ${mirrowen_def_files} ABSOLUTE
+        BASE_DIR ${PROJECT_SOURCE_DIR}/src)
+    install(FILES ${mirrowen_def_file} DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RENAME Mirrowen.def COMPONENT development)
+    if(MINGW)
+        include(${PROJECT_SOURCE_DIR}/packaging/windows/msvc_import_library.cmake)
+    endif()
+    # The zip carries the licence at its top.
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT library)
 endif()
-install(TARGETS mirrowen_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS mirrowen_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT command)
+if(NOT WIN32)
+    include(${PROJECT_SOURCE_DIR}/packaging/man/man_pages.cmake)
+endif()
 
 install(EXPORT MirrowenTargets
     NAMESPACE Mirrowen::
-    DESTINATION ${MIRROWEN_CMAKE_DIR})
+    DESTINATION ${MIRROWEN_CMAKE_DIR}
+    COMPONENT development)
 configure_package_config_file(
     ${CMAKE_CURRENT_LIST_DIR}/MirrowenConfig.cmake.in
     ${PROJECT_BINARY_DIR}/MirrowenConfig.cmake
@@ -33,30 +51,20 @@ write_basic_package_version_file(
 install(FILES
     ${PROJECT_BINARY_DIR}/MirrowenConfig.cmake
     ${PROJECT_BINARY_DIR}/MirrowenConfigVersion.cmake
-    DESTINATION ${MIRROWEN_CMAKE_DIR})
+    DESTINATION ${MIRROWEN_CMAKE_DIR}
+    COMPONENT development)
 
-# mirrowen.pc names its prefix as installed: the install prefix itself, in
-# effect when installing (`cmake --install --prefix`, CPack's /usr), or on
-# Windows the file's own place, since a zip is unpacked anywhere.
+# mirrowen.pc finds its prefix from its own place (${pcfiledir}/../.. below
+# lib/pkgconfig, one level more below a multiarch lib/x86_64-linux-gnu), as
+# the CMake package does: the same file serves /usr, any other prefix and an
+# unpacked zip.
 set(MIRROWEN_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-if(WIN32)
-    file(RELATIVE_PATH MIRROWEN_PC_TO_PREFIX
-        ${CMAKE_INSTALL_PREFIX}/${MIRROWEN_PC_DIR} ${CMAKE_INSTALL_PREFIX})
-    string(REGEX REPLACE "/$" "" MIRROWEN_PC_TO_PREFIX "${MIRROWEN_PC_TO_PREFIX}")
-    set(MIRROWEN_PC_PREFIX "\${pcfiledir}/${MIRROWEN_PC_TO_PREFIX}")
-else()
-    set(MIRROWEN_PC_PREFIX "@MIRROWEN_INSTALLED_PREFIX@")  # filled in when installing
-endif()
+file(RELATIVE_PATH MIRROWEN_PC_TO_PREFIX /prefix/${MIRROWEN_PC_DIR} /prefix)
+string(REGEX REPLACE "/$" "" MIRROWEN_PC_TO_PREFIX "${MIRROWEN_PC_TO_PREFIX}")
+set(MIRROWEN_PC_PREFIX "\${pcfiledir}/${MIRROWEN_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/mirrowen.pc.in
     ${PROJECT_BINARY_DIR}/mirrowen.pc.configured @ONLY)
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/mirrowen.pc.install
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/mirrowen.pc
     INPUT ${PROJECT_BINARY_DIR}/mirrowen.pc.configured)
-# Written straight to its place, so that installs running side by side
-# (CPack's and another prefix) share no file.
-install(CODE "
-    set(MIRROWEN_INSTALLED_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-    set(pc_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MIRROWEN_PC_DIR}/mirrowen.pc\")
-    message(STATUS \"Installing: \${pc_file}\")
-    configure_file(\"${PROJECT_BINARY_DIR}/mirrowen.pc.install\" \"\${pc_file}\" @ONLY)
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc_file}\")
-")
+install(FILES ${PROJECT_BINARY_DIR}/mirrowen.pc DESTINATION ${MIRROWEN_PC_DIR}
+    COMPONENT development)

@@ -1,11 +1,14 @@
 # SPDX-License-Identifier: MIT
-# CPack: a .deb on Linux, a .zip per architecture on Windows.
+# CPack: on Linux the Debian packages libmirrowen1, libmirrowen-dev and
+# mirrowen (packaging/debian/DebianPackages.cmake), on Windows one zip per
+# architecture with every component in it.
 set(CPACK_PACKAGE_NAME mirrowen)
-set(CPACK_PACKAGE_VENDOR "Mirrowen")
-set(CPACK_PACKAGE_CONTACT "Mirrowen developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VENDOR "The Mirrowen authors")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+# No summary (CPack would take the project's description): CPack puts a
+# summary in front of every Debian package's own description.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 
 if(WIN32)
     if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -18,9 +21,7 @@ if(WIN32)
 else()
     set(CPACK_GENERATOR DEB)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    include(${PROJECT_SOURCE_DIR}/packaging/debian/DebianPackages.cmake)
 endif()
 
 # Packages carry stripped binaries.

@@ -153,16 +153,14 @@ std::wstring VersionString(const std::vector<std::uint8_t>& info, const wchar_t*
 
 std::wstring Wide(const char* text) { return std::wstring(text, text + std::string(text).size()); }
 
-TEST(DllHostTest, CarriesTheLibrarysNameAndVersion) {
-    const LoadedDll dll;
-    ASSERT_NE(dll.Module(), nullptr);
-    wchar_t path[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameW(dll.Module(), path, MAX_PATH), 0u);
+// The version resource of a shipped file: the project's version, name, maker
+// and licence, and the file's own type and name.
+void ExpectVersionResource(const std::wstring& path, DWORD fileType, const wchar_t* fileName) {
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path, &handle);
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
     ASSERT_GT(size, 0u) << "no version resource";
     std::vector<std::uint8_t> info(size);
-    ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, info.data()));
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
 
     void* value = nullptr;
     UINT length = 0;
@@ -174,12 +172,45 @@ TEST(DllHostTest, CarriesTheLibrarysNameAndVersion) {
     EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(0, MIRROWEN_VERSION_PATCH));
     EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
     EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
-    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+    EXPECT_EQ(fixed->dwFileType, fileType);
 
     EXPECT_EQ(VersionString(info, L"ProductName"), L"Mirrowen");
-    EXPECT_EQ(VersionString(info, L"OriginalFilename"), L"Mirrowen.dll");
+    EXPECT_EQ(VersionString(info, L"OriginalFilename"), fileName);
     EXPECT_EQ(VersionString(info, L"FileVersion"), Wide(MIRROWEN_VERSION));
     EXPECT_EQ(VersionString(info, L"ProductVersion"), Wide(MIRROWEN_VERSION));
+    EXPECT_EQ(VersionString(info, L"CompanyName"), L"The Mirrowen authors");
+    const std::wstring copyright = VersionString(info, L"LegalCopyright");
+    EXPECT_EQ(copyright.rfind(L"Copyright (c) ", 0), 0u) << copyright.c_str();
+    EXPECT_NE(copyright.find(L" The Mirrowen authors "), std::wstring::npos) << copyright.c_str();
+    EXPECT_NE(copyright.find(L"MIT"), std::wstring::npos) << copyright.c_str();
+}
+
+// The folder of the loaded DLL, with a trailing backslash.
+std::wstring FolderOf(HMODULE module) {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+    if (length == 0 || length == MAX_PATH) {
+        return L"";
+    }
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+TEST(DllHostTest, CarriesTheLibrarysNameAndVersion) {
+    const LoadedDll dll;
+    ASSERT_NE(dll.Module(), nullptr);
+    const std::wstring folder = FolderOf(dll.Module());
+    ASSERT_FALSE(folder.empty());
+    ExpectVersionResource(folder + L"Mirrowen.dll", VFT_DLL, L"Mirrowen.dll");
+}
+
+// The command, built beside the DLL, carries the same resource as a program.
+TEST(DllHostTest, CommandCarriesTheVersionResource) {
+    const LoadedDll dll;
+    ASSERT_NE(dll.Module(), nullptr);
+    const std::wstring folder = FolderOf(dll.Module());
+    ASSERT_FALSE(folder.empty());
+    ExpectVersionResource(folder + L"mirrowen.exe", VFT_APP, L"mirrowen.exe");
 }
 
 }  // namespace
