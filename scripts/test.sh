@@ -26,7 +26,8 @@ build_preset() {
 }
 
 scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick \
-    libbenchmark-dev pkg-config dpkg-dev clang libclang-rt-14-dev valgrind python3-mpmath
+    libbenchmark-dev pkg-config dpkg-dev clang libclang-rt-14-dev valgrind python3-mpmath \
+    help2man file lintian abigail-tools
 for preset in release sanitize tsan valgrind; do
     start=$SECONDS
     build_preset "${preset}"
@@ -43,9 +44,11 @@ scripts/fuzz.sh 30
 timings+=("fuzz: $((SECONDS - start)) s")
 
 # Windows: the cross compilers (with POSIX threads), GoogleTest's sources to
-# build for them, and Wine for 64-bit and 32-bit programs.
+# build for them, Wine for 64-bit and 32-bit programs, and llvm-dlltool,
+# clang and lld-link for the import library in Microsoft's format and the
+# host that links against it.
 scripts/install-deps.sh mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
-    googletest wine wine64 wine32:i386
+    googletest wine wine64 wine32:i386 llvm clang lld
 
 # A fresh Wine prefix for this run (the one that the windows-* test presets
 # name) and one wineserver kept up for all the short test processes. Wine's
