@@ -18,6 +18,8 @@ int RunSettings(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunConvert(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunGains(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunChart(const Arguments& args, std::ostream& out, std::ostream& err);
+// Where CUPS is found (MIRROWEN_PRINTER_COMMAND).
+int RunPrinter(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace mirrowen_cli
 

@@ -19,6 +19,9 @@ const char kUsage[] =
     "  convert    convert a 24-bit bitmap file\n"
     "  gains      show the model temperature and the gains of colour-temperature settings\n"
     "  chart      write a colour test chart as a 24-bit bitmap file\n"
+#if defined(MIRROWEN_PRINTER_COMMAND)
+    "  printer    make or change a CUPS queue whose raster goes through the filter\n"
+#endif
     "\n"
     "mirrowen COMMAND --help describes a command. mirrowen --version prints the version.\n"
     "Exit codes: 0 success, 1 failure, 2 wrong usage.\n";
@@ -52,6 +55,11 @@ int RunMirrowen(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (command == "chart") {
         return RunChart(rest, out, err);
     }
+#if defined(MIRROWEN_PRINTER_COMMAND)
+    if (command == "printer") {
+        return RunPrinter(rest, out, err);
+    }
+#endif
     err << "mirrowen: unknown command '" << command << "'\n\n" << kUsage;
     return kExitUsage;
 }

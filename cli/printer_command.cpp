@@ -1,0 +1,368 @@
+// SPDX-License-Identifier: MIT
+// mirrowen printer: makes or changes a CUPS queue so that its raster goes
+// through the mirrowen filter. The CUPS tools (lpadmin, lpstat) run as child
+// processes from argument vectors; the queue's PPD is fetched with libcups.
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "commands.h"
+#include "exit_codes.h"
+#include "ppd_routes.h"
+
+namespace mirrowen_cli {
+
+namespace {
+
+const char kUsage[] =
+    "Usage: mirrowen printer add QUEUE DEVICE-URI [--follow MODE] [--cct N]\n"
+    "       mirrowen printer set QUEUE [--follow MODE] [--cct N]\n"
+    "\n"
+    "add   makes the IPP Everywhere queue QUEUE for the printer at DEVICE-URI\n"
+    "      (lpadmin -m everywhere), waits until cupsd has written its PPD, sends the\n"
+    "      PPD's raster (image/pwg-raster, image/urf) through the mirrowen filter,\n"
+    "      removes the routes that would skip the filter, sets the queue defaults\n"
+    "      and enables the queue\n"
+    "set   does the same to an existing queue, without enabling it: after a PPD\n"
+    "      was made afresh, or to change the defaults\n"
+    "\n"
+    "  --follow MODE   the queue default of the job option mirrowen-color-follow:\n"
+    "                  auto (default)  the machine-wide automatic settings\n"
+    "                  manual          the colour-temperature setting --cct N\n"
+    "                  off             pages unchanged\n"
+    "  --cct N         the queue default of mirrowen-cct, with --follow manual\n"
+    "\n"
+    "A job overrides the defaults with lp -o mirrowen-color-follow=MODE\n"
+    "-o mirrowen-cct=N. The CUPS server is the one lpadmin uses (CUPS_SERVER).\n";
+
+const char kFilterName[] = "mirrowen";
+// cupsd gives up on a printer that does not answer within 30 s.
+constexpr auto kQueueWait = std::chrono::seconds(60);
+constexpr auto kQueuePoll = std::chrono::milliseconds(200);
+
+struct PrinterRequest {
+    bool add = false;
+    std::string queue;
+    std::string deviceUri;
+    std::string follow = "auto";
+    bool hasCct = false;
+    std::int32_t cct = 0;
+};
+
+// CUPS queue names: 1 to 127 bytes, no spaces or control characters, none
+// of / \ ? ' " #.
+bool IsQueueName(const std::string& name) {
+    if (name.empty() || name.size() > 127) {
+        return false;
+    }
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == 0x7F || std::string("/\\?'\"#").find(c) != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A URI: a scheme, a colon, and no spaces or control characters.
+bool IsDeviceUri(const std::string& uri) {
+    const std::size_t colon = uri.find(':');
+    if (colon == 0 || colon == std::string::npos || colon + 1 == uri.size()) {
+        return false;
+    }
+    for (const char c : uri) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Usage(std::ostream& err, const std::string& problem) {
+    err << "mirrowen printer: " << problem << "\n\n" << kUsage;
+    return false;
+}
+
+bool ParsePrinterRequest(const Arguments& args, PrinterRequest* request, std::ostream& err) {
+    if (args.empty() || (args[0] != "add" && args[0] != "set")) {
+        return Usage(err, args.empty() ? "add or set is missing" : "unknown action '" + args[0] + "'");
+    }
+    request->add = args[0] == "add";
+    std::vector<std::string> positional;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string value;
+        bool missing = false;
+        if (TakeOption(args, &i, "--follow", &value, &missing)) {
+            if (missing || (value != "auto" && value != "manual" && value != "off")) {
+                return Usage(err, "--follow takes auto, manual or off");
+            }
+            request->follow = value;
+        } else if (TakeOption(args, &i, "--cct", &value, &missing)) {
+            if (missing || !ParseInt32(value, &request->cct)) {
+                return Usage(err, "--cct takes a whole number in the 32-bit range");
+            }
+            request->hasCct = true;
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            return Usage(err, "unknown option '" + args[i] + "'");
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    const std::size_t wanted = request->add ? 2 : 1;
+    if (positional.size() != wanted) {
+        return Usage(err, request->add ? "add takes QUEUE and DEVICE-URI" : "set takes QUEUE");
+    }
+    if (request->hasCct && request->follow != "manual") {
+        return Usage(err, "--cct goes with --follow manual");
+    }
+    request->queue = positional[0];
+    if (!IsQueueName(request->queue)) {
+        return Usage(err, "'" + request->queue +
+                              "' is no CUPS queue name (1 to 127 bytes, no spaces, "
+                              "control characters, / \\ ? ' \" or #)");
+    }
+    if (request->add) {
+        request->deviceUri = positional[1];
+        if (!IsDeviceUri(request->deviceUri)) {
+            return Usage(err, "'" + request->deviceUri + "' is no device URI");
+        }
+    }
+    return true;
+}
+
+// Runs a CUPS tool; on failure says so on `err` with what the tool printed.
+bool RunTool(const std::vector<std::string>& argv, std::ostream& err) {
+    const ChildResult result = RunProgram(argv);
+    if (result.started && result.exitCode == 0) {
+        return true;
+    }
+    err << "mirrowen printer: " << argv[0] << " failed";
+    if (result.started) {
+        err << " (exit status " << result.exitCode << ")";
+    }
+    err << ":\n" << result.err;
+    return false;
+}
+
+// Queue names go into the same argument as their option (-pQUEUE), so that
+// a name that starts with '-' is never taken for an option.
+bool QueueExists(const std::string& queue) {
+    const ChildResult result = RunProgram({"lpstat", "-p" + queue});
+    return result.started && result.exitCode == 0;
+}
+
+// lpstat -a in the C locale: "QUEUE accepting requests since ..." or
+// "QUEUE not accepting requests since ...".
+bool QueueAccepting(const std::string& queue) {
+    const ChildResult result = RunProgram({"lpstat", "-a" + queue}, true);
+    return result.started && result.exitCode == 0 &&
+           result.out.compare(0, queue.size() + 11, queue + " accepting ") == 0;
+}
+
+// A new everywhere queue rejects jobs until cupsd has asked the printer
+// for its attributes and written the PPD; cupsd then accepts jobs for it.
+// Nothing else may touch the queue before that (cupsd 2.4.2 can crash).
+bool WaitForNewQueue(const PrinterRequest& request, std::ostream& err) {
+    const auto deadline = std::chrono::steady_clock::now() + kQueueWait;
+    while (!QueueAccepting(request.queue)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            err << "mirrowen printer: cupsd has made no PPD for " << request.queue << " within "
+                << kQueueWait.count() << " s; is the printer at " << request.deviceUri
+                << " reachable? cupsd removes the unfinished queue by itself\n";
+            return false;
+        }
+        std::this_thread::sleep_for(kQueuePoll);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// A private file holding `text`, removed when this object goes.
+class TemporaryFile {
+public:
+    ~TemporaryFile() {
+        if (!path_.empty()) {
+            unlink(path_.c_str());
+        }
+    }
+    bool Write(const std::string& text, std::ostream& err) {
+        const char* dir = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(dir != nullptr && dir[0] == '/' ? dir : "/tmp") + "/mirrowen-XXXXXX.ppd";
+        const int fd = mkstemps(pattern.data(), 4);
+        if (fd < 0) {
+            err << "mirrowen printer: cannot make a file in " << pattern << "\n";
+            return false;
+        }
+        path_ = pattern;
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t put = write(fd, text.data() + done, text.size() - done);
+            if (put <= 0) {
+                close(fd);
+                err << "mirrowen printer: cannot write " << path_ << "\n";
+                return false;
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        if (close(fd) != 0) {
+            err << "mirrowen printer: cannot write " << path_ << "\n";
+            return false;
+        }
+        return true;
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The queue's PPD as the server has it: GET /printers/QUEUE.ppd.
+bool FetchPpd(const std::string& queue, std::string* text, std::ostream& err) {
+    std::string resource = "/printers/";
+    for (const char c : queue) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+            resource += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            resource += escaped;
+        }
+    }
+    resource += ".ppd";
+    TemporaryFile file;
+    if (!file.Write("", err)) {
+        return false;
+    }
+    const int fd = open(file.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        err << "mirrowen printer: cannot write " << file.Path() << "\n";
+        return false;
+    }
+    const http_status_t status = cupsGetFd(CUPS_HTTP_DEFAULT, resource.c_str(), fd);
+    const bool closed = close(fd) == 0;
+    if (status != HTTP_STATUS_OK) {
+        err << "mirrowen printer: cannot get the PPD of " << queue << ": "
+            << httpStatus(status) << "\n";
+        return false;
+    }
+    if (!closed || !ReadWholeFile(file.Path(), text)) {
+        err << "mirrowen printer: cannot read the PPD of " << queue << "\n";
+        return false;
+    }
+    return true;
+}
+
+// cupsd's printer-state-reasons say whether it found the filter and will
+// run it (root-owned, not group- or world-writable).
+bool CheckFilterUsable(const std::string& queue, std::ostream& err) {
+    const ChildResult result = RunProgram({"lpstat", "-l", "-p" + queue}, true);
+    for (const char* reason : {"cups-missing-filter", "cups-insecure-filter"}) {
+        if (result.out.find(reason) != std::string::npos) {
+            err << "mirrowen printer: cupsd reports " << reason << " for " << queue
+                << ": the filter must be lib/cups/filter/" << kFilterName
+                << " in cupsd's ServerBin, owned by root and not group- or world-writable,"
+                   " in folders of the same kind; jobs fail until then\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Routes the queue's PPD through the filter and loads it with the queue
+// defaults; with `enable` the queue is enabled and accepts jobs as well.
+bool RouteQueue(const PrinterRequest& request, bool enable, std::ostream& out, std::ostream& err) {
+    std::string ppd;
+    if (!FetchPpd(request.queue, &ppd, err)) {
+        return false;
+    }
+    RoutedPpd routed;
+    std::string problem;
+    if (!RouteRasterThroughFilter(ppd, kFilterName, &routed, &problem)) {
+        err << "mirrowen printer: " << problem << "; " << request.queue << " is left as it was\n";
+        return false;
+    }
+    TemporaryFile file;
+    if (!file.Write(routed.text, err)) {
+        return false;
+    }
+    std::vector<std::string> lpadmin = {"lpadmin", "-p" + request.queue, "-P", file.Path(),
+                                        "-o", "mirrowen-color-follow-default=" + request.follow};
+    if (request.hasCct) {
+        lpadmin.insert(lpadmin.end(), {"-o", "mirrowen-cct-default=" + std::to_string(request.cct)});
+    } else {
+        lpadmin.insert(lpadmin.end(), {"-R", "mirrowen-cct-default"});
+    }
+    if (enable) {
+        lpadmin.push_back("-E");
+    }
+    if (!RunTool(lpadmin, err)) {
+        return false;
+    }
+    out << request.queue << ": ";
+    for (std::size_t i = 0; i < routed.routed.size(); ++i) {
+        out << (i > 0 ? ", " : "") << routed.routed[i];
+    }
+    out << " through the " << kFilterName << " filter; colour follow " << request.follow;
+    if (request.hasCct) {
+        out << ", setting " << request.cct;
+    }
+    out << "\n";
+    for (const std::string& removed : routed.removed) {
+        out << "  removed the route \"" << removed << "\", which skipped the filter\n";
+    }
+    return CheckFilterUsable(request.queue, err);
+}
+
+}  // namespace
+
+int RunPrinter(const Arguments& args, std::ostream& out, std::ostream& err) {
+    if (WantsHelp(args)) {
+        out << kUsage;
+        return kExitSuccess;
+    }
+    PrinterRequest request;
+    if (!ParsePrinterRequest(args, &request, err)) {
+        return kExitUsage;
+    }
+    if (request.add) {
+        if (QueueExists(request.queue)) {
+            err << "mirrowen printer: the queue " << request.queue
+                << " exists already; mirrowen printer set " << request.queue
+                << " routes it through the filter\n";
+            return kExitFailure;
+        }
+        if (!RunTool({"lpadmin", "-p" + request.queue, "-v" + request.deviceUri, "-m",
+                      "everywhere"},
+                     err) ||
+            !WaitForNewQueue(request, err)) {
+            return kExitFailure;
+        }
+    } else if (!QueueExists(request.queue)) {
+        err << "mirrowen printer: there is no queue " << request.queue << "\n";
+        return kExitFailure;
+    }
+    return RouteQueue(request, request.add, out, err) ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace mirrowen_cli

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// Which setting a job follows: the job's mode over the machine-wide
+// settings file, read by GetTemperFollowValue, whatever the per-user
+// settings say.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "job_settings.h"
+#include "scratch_directory.h"
+#include "xdg_environment.h"
+
+namespace mirrowen_filter {
+namespace {
+
+using mirrowen_test::ScratchDirectory;
+using mirrowen_test::WriteWholeFile;
+using mirrowen_test::XdgEnvironment;
+
+const char kPublished[] =
+    "Windows Registry Editor Version 5.00\n"
+    "\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer]\n"
+    "\"SensorCCT\"=dword:00001964\n"
+    "\"r\"=\"0.9\"\n"
+    "\"g\"=\"0.95\"\n"
+    "\"b\"=\"1\"\n";
+
+// What the user's own file says; the filter must not follow it.
+const char kUserOff[] =
+    "Windows Registry Editor Version 5.00\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow]\n"
+    "\"AutoColorFollow\"=dword:00000000\n";
+
+FollowRequest Request(FollowMode mode, bool hasCct = false, std::int32_t cct = 0) {
+    FollowRequest request;
+    request.mode = mode;
+    request.hasCct = hasCct;
+    request.cct = cct;
+    return request;
+}
+
+bool HasMessage(const std::vector<std::string>& messages, const std::string& start) {
+    for (const std::string& message : messages) {
+        if (message.compare(0, start.size(), start) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct SettingCase {
+    const char* name;
+    FollowRequest request;
+    bool published;
+    bool convert;
+    std::int32_t cct;
+    RgbTriple factors;
+    const char* warning;  // start of a WARNING line expected, or ""
+};
+
+class JobSettings : public testing::TestWithParam<SettingCase> {};
+
+TEST_P(JobSettings, FollowTheJobModeAndTheMachineWideSettings) {
+    const SettingCase& c = GetParam();
+    XdgEnvironment xdg;
+    WriteWholeFile(xdg.UserFile(), kUserOff);
+    if (c.published) {
+        WriteWholeFile(xdg.SystemFile(1), kPublished);
+    }
+    ScratchDirectory temporary;
+    JobSetting setting;
+    std::vector<std::string> messages;
+    std::string error;
+    ASSERT_TRUE(ReadJobSetting(c.request, temporary.Path(), &setting, &messages, &error)) << error;
+    EXPECT_EQ(setting.convert, c.convert);
+    if (c.convert) {
+        EXPECT_EQ(setting.cct, c.cct);
+        EXPECT_EQ(setting.factors.red, c.factors.red);
+        EXPECT_EQ(setting.factors.green, c.factors.green);
+        EXPECT_EQ(setting.factors.blue, c.factors.blue);
+    }
+    if (c.warning[0] != '\0') {
+        EXPECT_TRUE(HasMessage(messages, c.warning)) << c.warning;
+    } else {
+        EXPECT_FALSE(HasMessage(messages, "WARNING:"));
+    }
+    // The private folder is gone and XDG_CONFIG_HOME is the user's again.
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+    EXPECT_EQ(std::string(std::getenv("XDG_CONFIG_HOME")), xdg.Root() + "/home");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JobSettings,
+    testing::Values(
+        SettingCase{"AutoReadsThePublishedSettings", Request(FollowMode::kAuto), true, true, 6500,
+                    {0.9, 0.95, 1.0}, ""},
+        // Nothing published: setting 0 and no factors, which leave pages as they are.
+        SettingCase{"AutoWithNothingPublished", Request(FollowMode::kAuto), false, true, 0,
+                    {0.0, 0.0, 0.0}, ""},
+        SettingCase{"ManualWithItsSetting", Request(FollowMode::kManual, true, 4000), true, true,
+                    4000, {0.0, 0.0, 0.0}, ""},
+        SettingCase{"ManualWithoutSettingConvertsAtTheDefaults", Request(FollowMode::kManual),
+                    true, true, 5000, {1.0, 1.0, 1.0},
+                    "WARNING: mirrowen-color-follow=manual without mirrowen-cct"},
+        SettingCase{"ManualSettingZeroLeavesPagesAlone", Request(FollowMode::kManual, true, 0),
+                    true, false, 0, {0.0, 0.0, 0.0}, ""},
+        SettingCase{"Off", Request(FollowMode::kOff), true, false, 0, {0.0, 0.0, 0.0}, ""},
+        SettingCase{"SettingOutsideManualIsIgnored", Request(FollowMode::kAuto, true, 4000), true,
+                    true, 6500, {0.9, 0.95, 1.0}, "WARNING: mirrowen-cct=4000 is ignored"}),
+    [](const testing::TestParamInfo<SettingCase>& p) { return std::string(p.param.name); });
+
+TEST(JobSettingsFolder, MissingTemporaryFolderFailsTheJob) {
+    XdgEnvironment xdg;
+    ScratchDirectory temporary;
+    JobSetting setting;
+    std::vector<std::string> messages;
+    std::string error;
+    EXPECT_FALSE(ReadJobSetting(Request(FollowMode::kAuto), temporary.File("missing"), &setting,
+                                &messages, &error));
+    EXPECT_NE(error.find(temporary.File("missing")), std::string::npos) << error;
+    EXPECT_EQ(std::string(std::getenv("XDG_CONFIG_HOME")), xdg.Root() + "/home");
+}
+
+}  // namespace
+}  // namespace mirrowen_filter

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+// The raster pass over streams that libcups writes and reads in memory:
+// every header passed on, every 8-bit RGB byte as BmpBufferConvert gives
+// it, every other page byte for byte, in either raster form.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "raster_pass.h"
+#include "test_raster.h"
+
+namespace mirrowen_filter {
+namespace {
+
+using mirrowen_test::Bytes;
+using mirrowen_test::RasterPage;
+
+// Runs the pass from `input` (a stream in any form) to a stream of `mode`.
+struct PassRun {
+    PassResult result;
+    Bytes output;
+    std::string log;
+};
+
+struct MemoryReader {
+    const Bytes* bytes;
+    std::size_t position = 0;
+};
+
+ssize_t ReadMemory(void* context, unsigned char* buffer, size_t length) {
+    auto* reader = static_cast<MemoryReader*>(context);
+    const std::size_t count = std::min(length, reader->bytes->size() - reader->position);
+    std::memcpy(buffer, reader->bytes->data() + reader->position, count);
+    reader->position += count;
+    return static_cast<ssize_t>(count);
+}
+
+ssize_t AppendMemory(void* context, unsigned char* buffer, size_t length) {
+    static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), buffer,
+                                         buffer + length);
+    return static_cast<ssize_t>(length);
+}
+
+PassRun RunPass(const Bytes& input, cups_mode_t mode, const JobSetting& setting) {
+    PassRun run;
+    MemoryReader reader{&input};
+    cups_raster_t* in = cupsRasterOpenIO(ReadMemory, &reader, CUPS_RASTER_READ);
+    cups_raster_t* out = cupsRasterOpenIO(AppendMemory, &run.output, mode);
+    EXPECT_NE(in, nullptr);
+    EXPECT_NE(out, nullptr);
+    std::ostringstream log;
+    run.result = CopyRasterPages(in, out, setting, log);
+    run.log = log.str();
+    cupsRasterClose(in);
+    cupsRasterClose(out);
+    return run;
+}
+
+JobSetting Converting(std::int32_t cct, RgbTriple factors) {
+    JobSetting setting;
+    setting.convert = true;
+    setting.cct = cct;
+    setting.factors = factors;
+    return setting;
+}
+
+// The pages the output must hold: `pages` as read back from a stream of
+// `mode`, the 8-bit RGB ones converted.
+std::vector<RasterPage> Expected(const std::vector<RasterPage>& pages, cups_mode_t mode,
+                                 const JobSetting& setting) {
+    std::vector<RasterPage> expected;
+    EXPECT_TRUE(mirrowen_test::ReadRaster(mirrowen_test::WriteRaster(pages, mode), &expected));
+    for (RasterPage& page : expected) {
+        if (setting.convert && mirrowen_test::IsRgb8Page(page.header)) {
+            EXPECT_TRUE(mirrowen_test::ConvertedPage(page, setting.cct, setting.factors, &page));
+        }
+    }
+    return expected;
+}
+
+void ExpectPages(const Bytes& output, const std::vector<RasterPage>& expected) {
+    std::vector<RasterPage> got;
+    ASSERT_TRUE(mirrowen_test::ReadRaster(output, &got));
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t p = 0; p < got.size(); ++p) {
+        EXPECT_TRUE(mirrowen_test::SameHeader(got[p].header, expected[p].header)) << "page " << p + 1;
+        EXPECT_TRUE(got[p].pixels == expected[p].pixels) << "page " << p + 1;
+    }
+}
+
+struct FormCase {
+    const char* name;
+    cups_mode_t mode;
+    std::vector<const char*> types;  // one page of each
+};
+
+class RasterForms : public testing::TestWithParam<FormCase> {};
+
+// Pages of every kind in one stream: the RGB ones converted, the others
+// byte for byte, headers unchanged, in the form the stream came in.
+TEST_P(RasterForms, ConvertRgb8PagesAndPassTheOthers) {
+    const FormCase& c = GetParam();
+    std::vector<RasterPage> pages;
+    unsigned seed = 0;
+    for (const char* type : c.types) {
+        pages.push_back(mirrowen_test::PatternPage(type, 301, 67, seed++));
+    }
+    const JobSetting setting = Converting(5000, {0.9, 0.95, 1.0});
+    const PassRun run = RunPass(mirrowen_test::WriteRaster(pages, c.mode), c.mode, setting);
+    ASSERT_TRUE(run.result.ok) << run.result.error;
+    EXPECT_EQ(run.result.pages, pages.size());
+    ExpectPages(run.output, Expected(pages, c.mode, setting));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RasterForms,
+    testing::Values(
+        FormCase{"Pwg", CUPS_RASTER_WRITE_PWG,
+                 {"srgb_8", "sgray_8", "rgb_8", "black_1", "adobe-rgb_8", "cmyk_8", "srgb_16",
+                  "sgray_16", "black_8", "srgb_8"}},
+        FormCase{"Apple", CUPS_RASTER_WRITE_APPLE,
+                 {"srgb_8", "sgray_8", "adobe-rgb_8", "cmyk_8", "srgb_16", "srgb_8"}}),
+    [](const testing::TestParamInfo<FormCase>& p) { return std::string(p.param.name); });
+
+// Lines longer than a band are converted in parts of whole pixels; pages
+// of many lines in bands of whole lines, the last band shorter.
+TEST(RasterPass, BandsOfAnyLengthGiveTheSameBytes) {
+    const unsigned wide = static_cast<unsigned>(kBandBytes / 3 + 1001);
+    std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", wide, 3, 1),
+                                     mirrowen_test::PatternPage("srgb_8", 1237, 311, 2)};
+    const JobSetting setting = Converting(3200, {0.7, 0.58, 0.35});
+    const PassRun run = RunPass(mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG),
+                                CUPS_RASTER_WRITE_PWG, setting);
+    ASSERT_TRUE(run.result.ok) << run.result.error;
+    ExpectPages(run.output, Expected(pages, CUPS_RASTER_WRITE_PWG, setting));
+}
+
+TEST(RasterPass, WithoutConversionEveryPageIsCopied) {
+    std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", 200, 50, 3),
+                                     mirrowen_test::PatternPage("sgray_8", 200, 50, 4)};
+    const PassRun run = RunPass(mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG),
+                                CUPS_RASTER_WRITE_PWG, JobSetting{});
+    ASSERT_TRUE(run.result.ok) << run.result.error;
+    ExpectPages(run.output, Expected(pages, CUPS_RASTER_WRITE_PWG, JobSetting{}));
+    EXPECT_NE(run.log.find("page 1: 200x50, 24 bits per pixel, colour space 19: passed through"),
+              std::string::npos)
+        << run.log;
+}
+
+// A stream cut inside the second page: the first is written whole, and
+// the failure names the page.
+TEST(RasterPass, PageCutShortFailsNamingIt) {
+    std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", 200, 50, 5),
+                                     mirrowen_test::PatternPage("srgb_8", 200, 50, 6)};
+    const Bytes whole = mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG);
+    const Bytes firstPage =
+        mirrowen_test::WriteRaster({pages[0]}, CUPS_RASTER_WRITE_PWG);
+    // The second page's header and a part of its lines.
+    const Bytes cut(whole.begin(), whole.begin() + (firstPage.size() + whole.size()) / 2);
+    const PassRun run = RunPass(cut, CUPS_RASTER_WRITE_PWG, Converting(5000, {1, 1, 1}));
+    EXPECT_FALSE(run.result.ok);
+    EXPECT_EQ(run.result.pages, 1u);
+    EXPECT_EQ(run.result.error, "page 2 ends before its last line");
+}
+
+}  // namespace
+}  // namespace mirrowen_filter

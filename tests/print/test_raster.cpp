@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+#include "test_raster.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace mirrowen_test {
+
+namespace {
+
+// Reads from or appends to a byte vector, for cupsRasterOpenIO.
+struct MemoryStream {
+    Bytes* bytes;
+    std::size_t position = 0;
+};
+
+ssize_t ReadMemory(void* context, unsigned char* buffer, size_t length) {
+    auto* stream = static_cast<MemoryStream*>(context);
+    const std::size_t left = stream->bytes->size() - stream->position;
+    const std::size_t count = length < left ? length : left;
+    std::memcpy(buffer, stream->bytes->data() + stream->position, count);
+    stream->position += count;
+    return static_cast<ssize_t>(count);
+}
+
+ssize_t AppendMemory(void* context, unsigned char* buffer, size_t length) {
+    auto* stream = static_cast<MemoryStream*>(context);
+    stream->bytes->insert(stream->bytes->end(), buffer, buffer + length);
+    return static_cast<ssize_t>(length);
+}
+
+bool ReadPages(cups_raster_t* raster, std::vector<RasterPage>* pages) {
+    pages->clear();
+    RasterPage page;
+    while (cupsRasterReadHeader2(raster, &page.header)) {
+        const std::size_t size =
+            static_cast<std::size_t>(page.header.cupsBytesPerLine) * page.header.cupsHeight;
+        page.pixels.assign(size, 0);
+        if (size > 0 && cupsRasterReadPixels(raster, page.pixels.data(),
+                                             static_cast<unsigned>(size)) != size) {
+            return false;
+        }
+        pages->push_back(page);
+    }
+    return true;
+}
+
+}  // namespace
+
+RasterPage PatternPage(const std::string& type, unsigned width, unsigned height, unsigned seed) {
+    RasterPage page;
+    pwg_media_t* media = pwgMediaForPWG("na_index-3x5_3x5in");
+    if (!cupsRasterInitPWGHeader(&page.header, media, type.c_str(), 300, 300, "one-sided",
+                                 nullptr)) {
+        throw std::runtime_error("no PWG raster type " + type);
+    }
+    // The size asked for, whatever the media.
+    page.header.cupsWidth = width;
+    page.header.cupsHeight = height;
+    page.header.cupsBytesPerLine = (width * page.header.cupsBitsPerPixel + 7) / 8;
+    page.pixels.resize(static_cast<std::size_t>(page.header.cupsBytesPerLine) * height);
+    std::uint32_t state = 0x9E3779B9u * (seed + 1);
+    for (std::size_t i = 0; i < page.pixels.size(); ++i) {
+        // A ramp through every value, stirred so that neighbours differ.
+        state = state * 1664525u + 1013904223u;
+        page.pixels[i] = static_cast<std::uint8_t>(i % 3 == 0 ? (i / 3 + seed) : state >> 24);
+    }
+    return page;
+}
+
+Bytes WriteRaster(const std::vector<RasterPage>& pages, cups_mode_t mode) {
+    Bytes bytes;
+    MemoryStream stream{&bytes};
+    cups_raster_t* raster = cupsRasterOpenIO(AppendMemory, &stream, mode);
+    if (raster == nullptr) {
+        throw std::runtime_error("cupsRasterOpenIO cannot write");
+    }
+    for (RasterPage page : pages) {
+        if (!cupsRasterWriteHeader2(raster, &page.header) ||
+            cupsRasterWritePixels(raster, page.pixels.data(),
+                                  static_cast<unsigned>(page.pixels.size())) !=
+                page.pixels.size()) {
+            cupsRasterClose(raster);
+            throw std::runtime_error("cannot write a raster page");
+        }
+    }
+    cupsRasterClose(raster);
+    return bytes;
+}
+
+bool ReadRaster(const Bytes& stream, std::vector<RasterPage>* pages) {
+    Bytes copy = stream;
+    MemoryStream memory{&copy};
+    cups_raster_t* raster = cupsRasterOpenIO(ReadMemory, &memory, CUPS_RASTER_READ);
+    if (raster == nullptr) {
+        return false;
+    }
+    const bool read = ReadPages(raster, pages);
+    cupsRasterClose(raster);
+    return read;
+}
+
+bool ReadRasterFile(const std::string& path, std::vector<RasterPage>* pages) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
+    const bool read = raster != nullptr && ReadPages(raster, pages);
+    if (raster != nullptr) {
+        cupsRasterClose(raster);
+    }
+    close(fd);
+    return read;
+}
+
+bool IsRgb8Page(const cups_page_header2_t& header) {
+    return (header.cupsColorSpace == CUPS_CSPACE_RGB || header.cupsColorSpace == CUPS_CSPACE_SRGB ||
+            header.cupsColorSpace == CUPS_CSPACE_ADOBERGB) &&
+           header.cupsBitsPerColor == 8 && header.cupsBitsPerPixel == 24 &&
+           header.cupsColorOrder == CUPS_ORDER_CHUNKED;
+}
+
+bool ConvertedPage(const RasterPage& page, std::int32_t cct, RgbTriple factors,
+                   RasterPage* converted) {
+    const unsigned width = page.header.cupsWidth;
+    const unsigned height = page.header.cupsHeight;
+    const std::size_t line = page.header.cupsBytesPerLine;
+    const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
+    Bytes bgr(stride * height, 0);
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x) {
+            const std::uint8_t* rgb = &page.pixels[y * line + 3 * x];
+            std::uint8_t* out = &bgr[y * stride + 3 * x];
+            out[0] = rgb[2];
+            out[1] = rgb[1];
+            out[2] = rgb[0];
+        }
+    }
+    const BmpBuffer image = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 24,
+                             bgr.data()};
+    if (BmpBufferConvert(&image, &factors, cct) != 0) {
+        return false;
+    }
+    *converted = page;
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x) {
+            const std::uint8_t* in = &bgr[y * stride + 3 * x];
+            std::uint8_t* rgb = &converted->pixels[y * line + 3 * x];
+            rgb[0] = in[2];
+            rgb[1] = in[1];
+            rgb[2] = in[0];
+        }
+    }
+    return true;
+}
+
+bool SameHeader(const cups_page_header2_t& a, const cups_page_header2_t& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace mirrowen_test

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// Raster streams for the filter's tests, made and read with libcups in
+// memory or in files, and what converting them must give.
+#ifndef MIRROWEN_TESTS_PRINT_TEST_RASTER_H
+#define MIRROWEN_TESTS_PRINT_TEST_RASTER_H
+
+#include <cups/raster.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mirrowen.h"
+
+namespace mirrowen_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct RasterPage {
+    cups_page_header2_t header;
+    Bytes pixels;  // cupsBytesPerLine * cupsHeight bytes
+};
+
+// A page of PWG type `type` (srgb_8, sgray_8, black_1, cmyk_8, rgb_16, ...)
+// as cupsRasterInitPWGHeader sets it up, `width` x `height` pixels at 300
+// dpi, its bytes patterned from `seed` so that every byte value occurs.
+RasterPage PatternPage(const std::string& type, unsigned width, unsigned height,
+                       unsigned seed = 0);
+
+// The pages as a stream written by libcups in `mode` (CUPS_RASTER_WRITE_PWG,
+// CUPS_RASTER_WRITE_APPLE, ...).
+Bytes WriteRaster(const std::vector<RasterPage>& pages, cups_mode_t mode);
+
+// The pages libcups reads from `stream`; false when it is no raster stream
+// or a page is cut short.
+bool ReadRaster(const Bytes& stream, std::vector<RasterPage>* pages);
+
+// The pages of the raster file at `path`.
+bool ReadRasterFile(const std::string& path, std::vector<RasterPage>* pages);
+
+// True for the pages the filter converts: 8 bits per colour, 24 bits per
+// pixel, chunky, an RGB colour space.
+bool IsRgb8Page(const cups_page_header2_t& header);
+
+// `page` as BmpBufferConvert converts its pixels at `cct` with `factors`:
+// the whole page handed over at once, as blue-green-red rows padded to
+// four bytes. Returns false when BmpBufferConvert fails.
+bool ConvertedPage(const RasterPage& page, std::int32_t cct, RgbTriple factors,
+                   RasterPage* converted);
+
+// Every byte of the two headers equal.
+bool SameHeader(const cups_page_header2_t& a, const cups_page_header2_t& b);
+
+}  // namespace mirrowen_test
+
+#endif
