@@ -14,12 +14,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cancel_signal.h"
 #include "filter_arguments.h"
+#include "filter_messages.h"
 #include "job_settings.h"
 #include "raster_pass.h"
 #include "raster_stream.h"
@@ -29,7 +29,7 @@ namespace {
 using namespace mirrowen_filter;
 
 int Fail(const std::string& message) {
-    std::cerr << "ERROR: " << message << "\n";
+    WriteMessage("ERROR: " + message);
     return 1;
 }
 
@@ -50,7 +50,7 @@ std::string StreamProblem(const DescriptorState& state, const char* what) {
 int Run(int argc, const char* const* argv) {
     FilterCommandLine line;
     if (!ParseFilterCommandLine(argc, argv, &line)) {
-        std::cerr << "Usage: mirrowen job-id user title copies options [file]\n";
+        WriteMessage("Usage: mirrowen job-id user title copies options [file]");
         return 1;
     }
     if (!InstallCancelHandling()) {
@@ -71,7 +71,7 @@ int Run(int argc, const char* const* argv) {
     std::vector<std::string> messages;
     const bool read = ReadJobSetting(request, TemporaryRoot(), &setting, &messages, &error);
     for (const std::string& message : messages) {
-        std::cerr << message << "\n";
+        WriteMessage(message);
     }
     if (!read) {
         return Fail("cannot read the colour-follow settings: " + error);
@@ -93,7 +93,7 @@ int Run(int argc, const char* const* argv) {
     cups_raster_t* in = OpenDescriptorRaster(&input, CUPS_RASTER_READ);
     if (in == nullptr) {
         if (input.cancelled) {
-            std::cerr << "DEBUG: cancelled before the first page\n";
+            WriteMessage("DEBUG: cancelled before the first page");
             return 1;
         }
         return Fail("the input is not a raster stream" + StreamProblem(input, "reading"));
@@ -103,11 +103,11 @@ int Run(int argc, const char* const* argv) {
         cupsRasterClose(in);
         return Fail("cannot start the output" + StreamProblem(output, "writing"));
     }
-    const PassResult pass = CopyRasterPages(in, out, setting, std::cerr);
+    const PassResult pass = CopyRasterPages(in, out, setting, WriteMessage);
     cupsRasterClose(in);
     cupsRasterClose(out);
     if (input.cancelled || output.cancelled) {
-        std::cerr << "DEBUG: cancelled after " << pass.pages << " page(s)\n";
+        WriteMessage("DEBUG: cancelled after " + std::to_string(pass.pages) + " page(s)");
         return 1;
     }
     if (!pass.ok) {
@@ -121,7 +121,7 @@ int Run(int argc, const char* const* argv) {
     if (pass.pages == 0) {
         return Fail("no pages found");
     }
-    std::cerr << "DEBUG: " << pass.pages << " page(s) written\n";
+    WriteMessage("DEBUG: " + std::to_string(pass.pages) + " page(s) written");
     return 0;
 }
 

@@ -41,7 +41,7 @@ bool SettingConverts(const JobSetting& setting) {
 }
 
 PassResult CopyRasterPages(cups_raster_t* in, cups_raster_t* out, const JobSetting& setting,
-                           std::ostream& log) {
+                           const MessageSink& log) {
     PassResult result;
     std::vector<std::uint8_t> band(kBandBytes);
     RgbTriple factors = setting.factors;
@@ -49,10 +49,10 @@ PassResult CopyRasterPages(cups_raster_t* in, cups_raster_t* out, const JobSetti
     while (cupsRasterReadHeader2(in, &header)) {
         const unsigned page = result.pages + 1;
         const bool convert = setting.convert && IsConvertedPage(header);
-        log << "DEBUG: " << PageText(page) << ": " << header.cupsWidth << "x"
-            << header.cupsHeight << ", " << header.cupsBitsPerPixel
-            << " bits per pixel, colour space " << header.cupsColorSpace << ": "
-            << (convert ? "converted" : "passed through") << "\n";
+        log("DEBUG: " + PageText(page) + ": " + std::to_string(header.cupsWidth) + "x" +
+            std::to_string(header.cupsHeight) + ", " + std::to_string(header.cupsBitsPerPixel) +
+            " bits per pixel, colour space " + std::to_string(header.cupsColorSpace) + ": " +
+            (convert ? "converted" : "passed through"));
         if (!cupsRasterWriteHeader2(out, &header)) {
             result.error = "cannot write the header of " + PageText(page);
             return result;

@@ -9,16 +9,16 @@
 #include <cups/raster.h>
 
 #include <cstddef>
-#include <ostream>
 #include <string>
 
+#include "filter_messages.h"
 #include "job_settings.h"
 
 namespace mirrowen_filter {
 
 // The bytes read, converted and written at a time: whole lines where they
 // fit, whole pixels always.
-constexpr std::size_t kBandBytes = 3 << 17;
+constexpr std::size_t kBandBytes = 3 << 19;
 
 // True for pages that are converted: 8 bits per colour, chunky order,
 // 24 bits per pixel, an RGB, sRGB or Adobe RGB colour space and lines of
@@ -36,9 +36,9 @@ struct PassResult {
 };
 
 // Copies every page of `in` to `out` at `setting` until `in` has no more
-// page headers. Writes a DEBUG: line per page to `log`.
+// page headers. Hands a DEBUG: line per page to `log`.
 PassResult CopyRasterPages(cups_raster_t* in, cups_raster_t* out, const JobSetting& setting,
-                           std::ostream& log);
+                           const MessageSink& log);
 
 }  // namespace mirrowen_filter
 

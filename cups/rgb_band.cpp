@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "rgb_band.h"
 
-#include <utility>
+#include "rgb_swap.h"
 
 namespace mirrowen_filter {
-
-void SwapRedAndBlue(std::uint8_t* bytes, std::size_t pixels) {
-    for (std::size_t i = 0; i < pixels; ++i) {
-        std::swap(bytes[3 * i], bytes[3 * i + 2]);
-    }
-}
 
 std::int32_t ConvertRgbBand(std::uint8_t* bytes, std::size_t pixels, RgbTriple* factors,
                             std::int32_t cct) {

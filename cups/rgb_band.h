@@ -15,9 +15,6 @@ namespace mirrowen_filter {
 // row size.
 constexpr std::size_t kMaxBandPixels = 0x7FFFFFFF / 24;
 
-// Swaps the first and third byte of each of `pixels` three-byte pixels.
-void SwapRedAndBlue(std::uint8_t* bytes, std::size_t pixels);
-
 // Converts `pixels` consecutive red-green-blue pixels in place exactly as
 // BmpBufferConvert converts the same pixels in blue-green-red order, at
 // `cct` with `factors` (which BmpBufferConvert may set to 1, 1, 1). The

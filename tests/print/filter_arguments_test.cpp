@@ -3,6 +3,7 @@
 // form it picks.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "filter_arguments.h"
@@ -18,6 +19,9 @@ struct OptionsCase {
     std::int32_t cct;
     const char* errorPart;  // for !ok: a part of the error text
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.options; }
 
 class FollowOptions : public testing::TestWithParam<OptionsCase> {};
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +184,9 @@ struct RefusalCase {
     const char* finalType;
     const char* error;  // the start of the ERROR line
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class FilterRefusals : public FilterProgram, public testing::WithParamInterface<RefusalCase> {};
 

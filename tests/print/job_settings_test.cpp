@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct SettingCase {
     RgbTriple factors;
     const char* warning;  // start of a WARNING line expected, or ""
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 
 class JobSettings : public testing::TestWithParam<SettingCase> {};
 

@@ -3,6 +3,7 @@
 // routes that would skip the filter removed, everything else kept.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct RouteCase {
     std::vector<std::string> removed;   // when ok
     const char* errorPart;              // when !ok
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
 class PpdRoutes : public testing::TestWithParam<RouteCase> {};
 

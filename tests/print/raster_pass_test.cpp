@@ -4,8 +4,7 @@
 // it, every other page byte for byte, in either raster form.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,35 +24,15 @@ struct PassRun {
     std::string log;
 };
 
-struct MemoryReader {
-    const Bytes* bytes;
-    std::size_t position = 0;
-};
-
-ssize_t ReadMemory(void* context, unsigned char* buffer, size_t length) {
-    auto* reader = static_cast<MemoryReader*>(context);
-    const std::size_t count = std::min(length, reader->bytes->size() - reader->position);
-    std::memcpy(buffer, reader->bytes->data() + reader->position, count);
-    reader->position += count;
-    return static_cast<ssize_t>(count);
-}
-
-ssize_t AppendMemory(void* context, unsigned char* buffer, size_t length) {
-    static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), buffer,
-                                         buffer + length);
-    return static_cast<ssize_t>(length);
-}
-
 PassRun RunPass(const Bytes& input, cups_mode_t mode, const JobSetting& setting) {
     PassRun run;
-    MemoryReader reader{&input};
-    cups_raster_t* in = cupsRasterOpenIO(ReadMemory, &reader, CUPS_RASTER_READ);
-    cups_raster_t* out = cupsRasterOpenIO(AppendMemory, &run.output, mode);
+    mirrowen_test::MemorySource source{&input};
+    cups_raster_t* in = mirrowen_test::OpenMemoryReader(&source);
+    cups_raster_t* out = mirrowen_test::OpenMemoryWriter(&run.output, mode);
     EXPECT_NE(in, nullptr);
     EXPECT_NE(out, nullptr);
-    std::ostringstream log;
-    run.result = CopyRasterPages(in, out, setting, log);
-    run.log = log.str();
+    run.result = CopyRasterPages(in, out, setting,
+                                 [&run](const std::string& line) { run.log += line + "\n"; });
     cupsRasterClose(in);
     cupsRasterClose(out);
     return run;
@@ -96,6 +75,9 @@ struct FormCase {
     cups_mode_t mode;
     std::vector<const char*> types;  // one page of each
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 class RasterForms : public testing::TestWithParam<FormCase> {};
 

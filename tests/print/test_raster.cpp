@@ -11,24 +11,25 @@ namespace mirrowen_test {
 
 namespace {
 
-// Reads from or appends to a byte vector, for cupsRasterOpenIO.
-struct MemoryStream {
-    Bytes* bytes;
-    std::size_t position = 0;
-};
-
 ssize_t ReadMemory(void* context, unsigned char* buffer, size_t length) {
-    auto* stream = static_cast<MemoryStream*>(context);
-    const std::size_t left = stream->bytes->size() - stream->position;
+    auto* source = static_cast<MemorySource*>(context);
+    const std::size_t left = source->bytes->size() - source->position;
     const std::size_t count = length < left ? length : left;
-    std::memcpy(buffer, stream->bytes->data() + stream->position, count);
-    stream->position += count;
+    if (count > 0) {
+        std::memcpy(buffer, source->bytes->data() + source->position, count);
+    }
+    source->position += count;
     return static_cast<ssize_t>(count);
 }
 
 ssize_t AppendMemory(void* context, unsigned char* buffer, size_t length) {
-    auto* stream = static_cast<MemoryStream*>(context);
-    stream->bytes->insert(stream->bytes->end(), buffer, buffer + length);
+    auto* sink = static_cast<Bytes*>(context);
+    sink->insert(sink->end(), buffer, buffer + length);
+    return static_cast<ssize_t>(length);
+}
+
+ssize_t Discard(void* context, unsigned char*, size_t length) {
+    *static_cast<std::size_t*>(context) += length;
     return static_cast<ssize_t>(length);
 }
 
@@ -49,6 +50,18 @@ bool ReadPages(cups_raster_t* raster, std::vector<RasterPage>* pages) {
 }
 
 }  // namespace
+
+cups_raster_t* OpenMemoryReader(MemorySource* source) {
+    return cupsRasterOpenIO(ReadMemory, source, CUPS_RASTER_READ);
+}
+
+cups_raster_t* OpenMemoryWriter(Bytes* sink, cups_mode_t mode) {
+    return cupsRasterOpenIO(AppendMemory, sink, mode);
+}
+
+cups_raster_t* OpenDiscardingWriter(std::size_t* written, cups_mode_t mode) {
+    return cupsRasterOpenIO(Discard, written, mode);
+}
 
 RasterPage PatternPage(const std::string& type, unsigned width, unsigned height, unsigned seed) {
     RasterPage page;
@@ -73,8 +86,7 @@ RasterPage PatternPage(const std::string& type, unsigned width, unsigned height,
 
 Bytes WriteRaster(const std::vector<RasterPage>& pages, cups_mode_t mode) {
     Bytes bytes;
-    MemoryStream stream{&bytes};
-    cups_raster_t* raster = cupsRasterOpenIO(AppendMemory, &stream, mode);
+    cups_raster_t* raster = OpenMemoryWriter(&bytes, mode);
     if (raster == nullptr) {
         throw std::runtime_error("cupsRasterOpenIO cannot write");
     }
@@ -92,9 +104,8 @@ Bytes WriteRaster(const std::vector<RasterPage>& pages, cups_mode_t mode) {
 }
 
 bool ReadRaster(const Bytes& stream, std::vector<RasterPage>* pages) {
-    Bytes copy = stream;
-    MemoryStream memory{&copy};
-    cups_raster_t* raster = cupsRasterOpenIO(ReadMemory, &memory, CUPS_RASTER_READ);
+    MemorySource source{&stream};
+    cups_raster_t* raster = OpenMemoryReader(&source);
     if (raster == nullptr) {
         return false;
     }

@@ -21,6 +21,16 @@ struct RasterPage {
     Bytes pixels;  // cupsBytesPerLine * cupsHeight bytes
 };
 
+// libcups over bytes in memory: reading from a source, appending to a
+// sink, or counting what is written and dropping it.
+struct MemorySource {
+    const Bytes* bytes;
+    std::size_t position = 0;
+};
+cups_raster_t* OpenMemoryReader(MemorySource* source);  // null: no raster stream
+cups_raster_t* OpenMemoryWriter(Bytes* sink, cups_mode_t mode);
+cups_raster_t* OpenDiscardingWriter(std::size_t* written, cups_mode_t mode);
+
 // A page of PWG type `type` (srgb_8, sgray_8, black_1, cmyk_8, rgb_16, ...)
 // as cupsRasterInitPWGHeader sets it up, `width` x `height` pixels at 300
 // dpi, its bytes patterned from `seed` so that every byte value occurs.

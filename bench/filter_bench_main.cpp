@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// Runs the CUPS filter's benchmarks and prints the filter's throughput as a
+// ratio to the pass-through of the same libcups reads and writes.
+#include <benchmark/benchmark.h>
+
+#include "ratio_reporter.h"
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    using mirrowen_bench::Figure;
+    // The target is judged on the runs in turns, as in mirrowen_bench.
+    mirrowen_bench::RatioReporter reporter({
+        {"filter / pass-through, photo page (in turns)", "FilterPhotoInTurns", "time",
+         Figure::kInverseCounter, 0.9, true},
+        {"  the same, run separately", "FilterPhotoPage", "PassThroughPhotoPage",
+         Figure::kThroughput, 0, true},
+        {"filter / pass-through, office page (in turns)", "FilterOfficeInTurns", "time",
+         Figure::kInverseCounter, 0.9, true},
+        {"  the same, run separately", "FilterOfficePage", "PassThroughOfficePage",
+         Figure::kThroughput, 0, true},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+// The CUPS filter's raster pass on an A4 page at 600 dpi against a
+// pass-through of the same page through the same libcups reads and writes
+// (the pass with no conversion), both from a PWG raster stream in memory
+// into a sink that drops what it gets.
+#include <benchmark/benchmark.h>
+
+#include <cups/raster.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "page_image.h"
+#include "paired_turns.h"
+#include "raster_pass.h"
+#include "test_raster.h"
+
+namespace mirrowen_bench {
+namespace {
+
+using mirrowen_test::Bytes;
+
+// One page of `pixels` (kPageWidth x kPageHeight, RGB) as a PWG stream.
+Bytes PwgPage(const Bytes& pixels) {
+    cups_page_header2_t header;
+    cupsRasterInitPWGHeader(&header, pwgMediaForPWG("iso_a4_210x297mm"), "srgb_8", 600, 600,
+                            "one-sided", nullptr);
+    header.cupsWidth = kPageWidth;
+    header.cupsHeight = kPageHeight;
+    header.cupsBytesPerLine = 3 * kPageWidth;
+    Bytes stream;
+    cups_raster_t* raster = mirrowen_test::OpenMemoryWriter(&stream, CUPS_RASTER_WRITE_PWG);
+    cupsRasterWriteHeader2(raster, &header);
+    cupsRasterWritePixels(raster, const_cast<std::uint8_t*>(pixels.data()),
+                          static_cast<unsigned>(pixels.size()));
+    cupsRasterClose(raster);
+    return stream;
+}
+
+// A photograph at its worst for compression: every byte pseudo-random.
+const Bytes& PhotoPage() {
+    static const Bytes stream = [] {
+        const std::vector<std::uint8_t> padded = MakePagePixels();
+        Bytes pixels(3 * static_cast<std::size_t>(kPageWidth) * kPageHeight);
+        for (std::int32_t y = 0; y < kPageHeight; ++y) {
+            std::memcpy(&pixels[3 * static_cast<std::size_t>(kPageWidth) * y],
+                        &padded[static_cast<std::size_t>(kPageStride) * y], 3 * kPageWidth);
+        }
+        return PwgPage(pixels);
+    }();
+    return stream;
+}
+
+// An office page: white, with lines of "text" (dark runs) and a colour
+// chart block, so that runs and repeated lines compress well.
+const Bytes& OfficePage() {
+    static const Bytes stream = [] {
+        Bytes pixels(3 * static_cast<std::size_t>(kPageWidth) * kPageHeight, 255);
+        for (std::int32_t y = 600; y < 5600; ++y) {
+            if (y % 100 >= 60) {
+                continue;  // the space between lines
+            }
+            for (std::int32_t x = 500; x < 4460; ++x) {
+                if ((x / 37 + y / 100) % 5 == 0) {
+                    continue;  // the space between words
+                }
+                std::uint8_t* p = &pixels[3 * (static_cast<std::size_t>(kPageWidth) * y + x)];
+                const bool ink = ((x * 7 + y * 3) / 11) % 3 == 0;
+                p[0] = p[1] = p[2] = ink ? 20 : 255;
+            }
+        }
+        for (std::int32_t y = 5800; y < 6800; ++y) {
+            for (std::int32_t x = 500; x < 4460; ++x) {
+                std::uint8_t* p = &pixels[3 * (static_cast<std::size_t>(kPageWidth) * y + x)];
+                p[0] = static_cast<std::uint8_t>(x / 16);
+                p[1] = static_cast<std::uint8_t>(y / 4);
+                p[2] = static_cast<std::uint8_t>((x + y) / 32);
+            }
+        }
+        return PwgPage(pixels);
+    }();
+    return stream;
+}
+
+// The pass over `stream` at `setting`; false when it fails.
+bool RunPass(const Bytes& stream, const mirrowen_filter::JobSetting& setting) {
+    mirrowen_test::MemorySource source{&stream};
+    std::size_t written = 0;
+    cups_raster_t* in = mirrowen_test::OpenMemoryReader(&source);
+    cups_raster_t* out = mirrowen_test::OpenDiscardingWriter(&written, CUPS_RASTER_WRITE_PWG);
+    const mirrowen_filter::PassResult result =
+        mirrowen_filter::CopyRasterPages(in, out, setting, [](const std::string&) {});
+    cupsRasterClose(in);
+    cupsRasterClose(out);
+    benchmark::DoNotOptimize(written);
+    return result.ok && result.pages == 1;
+}
+
+mirrowen_filter::JobSetting Converting() {
+    mirrowen_filter::JobSetting setting;
+    setting.convert = true;
+    setting.cct = kPrintCct;
+    setting.factors = kPrintFactors;
+    return setting;
+}
+
+void SetPageBytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 3 * kPageWidth *
+                            kPageHeight);
+}
+
+void Pass(benchmark::State& state, const Bytes& (*page)(), bool convert) {
+    const Bytes& stream = page();
+    const mirrowen_filter::JobSetting setting = convert ? Converting() : mirrowen_filter::JobSetting{};
+    for (auto _ : state) {
+        if (!RunPass(stream, setting)) {
+            state.SkipWithError("the pass failed");
+        }
+    }
+    SetPageBytes(state);
+}
+
+void InTurns(benchmark::State& state, const Bytes& (*page)()) {
+    const Bytes& stream = page();
+    TimeInTurns(
+        state, [&] { return RunPass(stream, mirrowen_filter::JobSetting{}); },
+        [&] { return RunPass(stream, Converting()); });
+}
+
+void FilterPhotoPage(benchmark::State& state) { Pass(state, PhotoPage, true); }
+void PassThroughPhotoPage(benchmark::State& state) { Pass(state, PhotoPage, false); }
+void FilterPhotoInTurns(benchmark::State& state) { InTurns(state, PhotoPage); }
+void FilterOfficePage(benchmark::State& state) { Pass(state, OfficePage, true); }
+void PassThroughOfficePage(benchmark::State& state) { Pass(state, OfficePage, false); }
+void FilterOfficeInTurns(benchmark::State& state) { InTurns(state, OfficePage); }
+
+BENCHMARK(PassThroughPhotoPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilterPhotoPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilterPhotoInTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PassThroughOfficePage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilterOfficePage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilterOfficeInTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace mirrowen_bench
