@@ -28,12 +28,17 @@ build_preset() {
 scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick \
     libbenchmark-dev pkg-config dpkg-dev clang libclang-rt-14-dev valgrind python3-mpmath \
     help2man file lintian abigail-tools
+# The print path: the CUPS filter's build, and a private CUPS with an IPP
+# Everywhere printer for its test (release preset).
+scripts/install-deps.sh cups cups-daemon cups-ipp-utils cups-filters libcups2-dev \
+    libcupsimage2-dev ghostscript poppler-utils dbus
 for preset in release sanitize tsan valgrind; do
     start=$SECONDS
     build_preset "${preset}"
     ctest --preset "${preset}" -j "${jobs}"
     if [ "${preset}" = release ]; then
         build/release/bench/mirrowen_bench --benchmark_min_time=0.01 --benchmark_min_warmup_time=0.01
+        build/release/bench/mirrowen_filter_bench --benchmark_min_time=0.01 --benchmark_min_warmup_time=0.01
     fi
     timings+=("${preset}: $((SECONDS - start)) s")
 done

@@ -55,6 +55,10 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_COMMAND_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
     "${MIRROWEN_DEBIAN_LIBRARY_PACKAGE} (= ${mirrowen_debian_version})")
+# The CUPS filter converts raster, which CUPS's filters make of documents.
+if(TARGET mirrowen_filter)
+    set(CPACK_DEBIAN_COMMAND_PACKAGE_RECOMMENDS cups-filters)
+endif()
 
 # Descriptions: a synopsis line, then the extended description.
 set(mirrowen_debian_about
@@ -79,8 +83,9 @@ header mirrowen.h, the link to the shared library, a CMake package
 set(CPACK_DEBIAN_COMMAND_DESCRIPTION "${mirrowen_debian_synopsis} - command
 ${mirrowen_debian_about}
 This package contains the mirrowen command, which shows the settings found,
-converts bitmap files, prints the gains of colour-temperature settings and
-writes a colour test chart, with its manual pages.")
+converts bitmap files, prints the gains of colour-temperature settings,
+writes a colour test chart and sets up CUPS queues, with its manual pages,
+and the CUPS filter mirrowen, which converts the raster pages of print jobs.")
 
 # The library package's control files: its symbols and shlibs files, from
 # which dpkg-shlibdeps derives the dependency of programs built against the

@@ -5,6 +5,9 @@
 # its name to this list (the package test checks that every command that
 # `mirrowen --help` lists has one).
 set(MIRROWEN_MAN_SUBCOMMANDS settings convert gains chart)
+if(MIRROWEN_PRINTER_COMMAND)
+    list(APPEND MIRROWEN_MAN_SUBCOMMANDS printer)
+endif()
 
 option(MIRROWEN_MAN_PAGES "Write the command's manual pages with help2man" ON)
 if(NOT MIRROWEN_MAN_PAGES OR CMAKE_CROSSCOMPILING)

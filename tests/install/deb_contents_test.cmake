@@ -40,6 +40,12 @@ set(files_libmirrowen-dev
 set(files_mirrowen
     usr/bin/mirrowen
     usr/share/man/man1/mirrowen.1.gz)
+# The CUPS filter, where it is built (CUPS_FILTER 1).
+set(binaries_mirrowen usr/bin/mirrowen)
+if(CUPS_FILTER)
+    list(APPEND files_mirrowen usr/lib/cups/filter/mirrowen)
+    list(APPEND binaries_mirrowen usr/lib/cups/filter/mirrowen)
+endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(root ${WORK_DIR}/root)
@@ -141,6 +147,13 @@ endif()
 if(NOT depends_mirrowen MATCHES "(^|, )${library_package} \\(>= ${VERSION}\\)(,|$)")
     message(FATAL_ERROR "mirrowen depends on: ${depends_mirrowen}")
 endif()
+# The filter's: libcups2, and cups-filters recommended.
+if(CUPS_FILTER)
+    run(${DPKG_DEB} --field ${deb_mirrowen} Recommends)
+    if(NOT depends_mirrowen MATCHES "(^|, )libcups2 " OR NOT run_output MATCHES "^cups-filters\n$")
+        message(FATAL_ERROR "mirrowen depends on ${depends_mirrowen}, recommends ${run_output}")
+    endif()
+endif()
 
 # A manual page for every subcommand that the command lists.
 mirrowen_help_commands(${root}/usr/bin/mirrowen listed summary)
@@ -152,8 +165,8 @@ foreach(sub IN LISTS listed)
 endforeach()
 
 # Hardened binaries without .comment sections.
-foreach(binary ${WORK_DIR}/mirrowen/usr/bin/mirrowen
-        ${library_tree}/${libdir}/libmirrowen.so.${VERSION})
+list(TRANSFORM binaries_mirrowen PREPEND ${WORK_DIR}/mirrowen/)
+foreach(binary ${binaries_mirrowen} ${library_tree}/${libdir}/libmirrowen.so.${VERSION})
     run(${READELF} -W --section-headers --program-headers --dynamic --dyn-syms ${binary})
     set(elf "${run_output}")
     foreach(wanted "GNU_RELRO" "BIND_NOW" "__stack_chk_fail")
