@@ -274,5 +274,26 @@ job-overrides-queue-default|-|-|mirrowen-color-follow=auto|color|4500 1 0.85 0.7
 nothing-published|none|--follow auto||color|unchanged
 malformed-option|-|-|mirrowen-cct=abc|color|stopped
 CASES
+
+# mirrowen printer reports a filter that cupsd cannot find, or (as root,
+# where cupsd checks who owns it) will not run.
+filter=$server_bin/filter/mirrowen
+expect_refused() {
+    if "$prefix/bin/mirrowen" printer set routed >"$work/log/refused.log" 2>&1; then
+        fail "mirrowen printer set succeeded with $2"
+    fi
+    grep -q "cupsd reports $1" "$work/log/refused.log" ||
+        fail "mirrowen printer set did not report $1: $(cat "$work/log/refused.log")"
+    echo "ok: mirrowen printer reports $2"
+}
+mv "$filter" "$filter.away"
+expect_refused cups-missing-filter "a missing filter"
+mv "$filter.away" "$filter"
+if [ "$(id -u)" = 0 ]; then
+    chmod g+w "$filter"
+    expect_refused cups-insecure-filter "a group-writable filter"
+    chmod g-w "$filter"
+fi
+"$prefix/bin/mirrowen" printer set routed >/dev/null || fail "mirrowen printer set after the repairs"
 echo "print path: all cases passed in $((SECONDS - start)) s after the set-up"
 passed=1
