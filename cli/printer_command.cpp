@@ -1,25 +1,14 @@
 // SPDX-License-Identifier: MIT
 // mirrowen printer: makes or changes a CUPS queue so that its raster goes
-// through the mirrowen filter. The CUPS tools (lpadmin, lpstat) run as child
-// processes from argument vectors; the queue's PPD is fetched with libcups.
-#include <cups/cups.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cctype>
+// through the mirrowen filter.
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "commands.h"
+#include "cups_queue.h"
 #include "exit_codes.h"
 #include "ppd_routes.h"
 
@@ -144,35 +133,6 @@ bool ParsePrinterRequest(const Arguments& args, PrinterRequest* request, std::os
     return true;
 }
 
-// Runs a CUPS tool; on failure says so on `err` with what the tool printed.
-bool RunTool(const std::vector<std::string>& argv, std::ostream& err) {
-    const ChildResult result = RunProgram(argv);
-    if (result.started && result.exitCode == 0) {
-        return true;
-    }
-    err << "mirrowen printer: " << argv[0] << " failed";
-    if (result.started) {
-        err << " (exit status " << result.exitCode << ")";
-    }
-    err << ":\n" << result.err;
-    return false;
-}
-
-// Queue names go into the same argument as their option (-pQUEUE), so that
-// a name that starts with '-' is never taken for an option.
-bool QueueExists(const std::string& queue) {
-    const ChildResult result = RunProgram({"lpstat", "-p" + queue});
-    return result.started && result.exitCode == 0;
-}
-
-// lpstat -a in the C locale: "QUEUE accepting requests since ..." or
-// "QUEUE not accepting requests since ...".
-bool QueueAccepting(const std::string& queue) {
-    const ChildResult result = RunProgram({"lpstat", "-a" + queue}, true);
-    return result.started && result.exitCode == 0 &&
-           result.out.compare(0, queue.size() + 11, queue + " accepting ") == 0;
-}
-
 // A new everywhere queue rejects jobs until cupsd has asked the printer
 // for its attributes and written the PPD; cupsd then accepts jobs for it.
 // Nothing else may touch the queue before that (cupsd 2.4.2 can crash).
@@ -190,110 +150,11 @@ bool WaitForNewQueue(const PrinterRequest& request, std::ostream& err) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// A private file holding `text`, removed when this object goes.
-class TemporaryFile {
-public:
-    ~TemporaryFile() {
-        if (!path_.empty()) {
-            unlink(path_.c_str());
-        }
-    }
-    bool Write(const std::string& text, std::ostream& err) {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(dir != nullptr && dir[0] == '/' ? dir : "/tmp") + "/mirrowen-XXXXXX.ppd";
-        const int fd = mkstemps(pattern.data(), 4);
-        if (fd < 0) {
-            err << "mirrowen printer: cannot make a file in " << pattern << "\n";
-            return false;
-        }
-        path_ = pattern;
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t put = write(fd, text.data() + done, text.size() - done);
-            if (put <= 0) {
-                close(fd);
-                err << "mirrowen printer: cannot write " << path_ << "\n";
-                return false;
-            }
-            done += static_cast<std::size_t>(put);
-        }
-        if (close(fd) != 0) {
-            err << "mirrowen printer: cannot write " << path_ << "\n";
-            return false;
-        }
-        return true;
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// The queue's PPD as the server has it: GET /printers/QUEUE.ppd.
-bool FetchPpd(const std::string& queue, std::string* text, std::ostream& err) {
-    std::string resource = "/printers/";
-    for (const char c : queue) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
-            resource += c;
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-            resource += escaped;
-        }
-    }
-    resource += ".ppd";
-    TemporaryFile file;
-    if (!file.Write("", err)) {
-        return false;
-    }
-    const int fd = open(file.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-        err << "mirrowen printer: cannot write " << file.Path() << "\n";
-        return false;
-    }
-    const http_status_t status = cupsGetFd(CUPS_HTTP_DEFAULT, resource.c_str(), fd);
-    const bool closed = close(fd) == 0;
-    if (status != HTTP_STATUS_OK) {
-        err << "mirrowen printer: cannot get the PPD of " << queue << ": "
-            << httpStatus(status) << "\n";
-        return false;
-    }
-    if (!closed || !ReadWholeFile(file.Path(), text)) {
-        err << "mirrowen printer: cannot read the PPD of " << queue << "\n";
-        return false;
-    }
-    return true;
-}
-
-// cupsd's printer-state-reasons say whether it found the filter and will
-// run it (root-owned, not group- or world-writable).
-bool CheckFilterUsable(const std::string& queue, std::ostream& err) {
-    const ChildResult result = RunProgram({"lpstat", "-l", "-p" + queue}, true);
-    for (const char* reason : {"cups-missing-filter", "cups-insecure-filter"}) {
-        if (result.out.find(reason) != std::string::npos) {
-            err << "mirrowen printer: cupsd reports " << reason << " for " << queue
-                << ": the filter must be lib/cups/filter/" << kFilterName
-                << " in cupsd's ServerBin, owned by root and not group- or world-writable,"
-                   " in folders of the same kind; jobs fail until then\n";
-            return false;
-        }
-    }
-    return true;
-}
-
 // Routes the queue's PPD through the filter and loads it with the queue
 // defaults; with `enable` the queue is enabled and accepts jobs as well.
 bool RouteQueue(const PrinterRequest& request, bool enable, std::ostream& out, std::ostream& err) {
     std::string ppd;
-    if (!FetchPpd(request.queue, &ppd, err)) {
+    if (!FetchQueuePpd(request.queue, &ppd, err)) {
         return false;
     }
     RoutedPpd routed;
@@ -302,21 +163,16 @@ bool RouteQueue(const PrinterRequest& request, bool enable, std::ostream& out, s
         err << "mirrowen printer: " << problem << "; " << request.queue << " is left as it was\n";
         return false;
     }
-    TemporaryFile file;
-    if (!file.Write(routed.text, err)) {
-        return false;
-    }
-    std::vector<std::string> lpadmin = {"lpadmin", "-p" + request.queue, "-P", file.Path(),
-                                        "-o", "mirrowen-color-follow-default=" + request.follow};
+    std::vector<std::string> args = {"-o", "mirrowen-color-follow-default=" + request.follow};
     if (request.hasCct) {
-        lpadmin.insert(lpadmin.end(), {"-o", "mirrowen-cct-default=" + std::to_string(request.cct)});
+        args.insert(args.end(), {"-o", "mirrowen-cct-default=" + std::to_string(request.cct)});
     } else {
-        lpadmin.insert(lpadmin.end(), {"-R", "mirrowen-cct-default"});
+        args.insert(args.end(), {"-R", "mirrowen-cct-default"});
     }
     if (enable) {
-        lpadmin.push_back("-E");
+        args.push_back("-E");
     }
-    if (!RunTool(lpadmin, err)) {
+    if (!LoadQueuePpd(request.queue, routed.text, args, err)) {
         return false;
     }
     out << request.queue << ": ";
@@ -331,7 +187,17 @@ bool RouteQueue(const PrinterRequest& request, bool enable, std::ostream& out, s
     for (const std::string& removed : routed.removed) {
         out << "  removed the route \"" << removed << "\", which skipped the filter\n";
     }
-    return CheckFilterUsable(request.queue, err);
+    // cupsd runs a filter only if it is owned by root and not group- or
+    // world-writable, in folders of the same kind.
+    const std::string reason = FilterProblem(request.queue);
+    if (!reason.empty()) {
+        err << "mirrowen printer: cupsd reports " << reason << " for " << request.queue
+            << ": the filter must be lib/cups/filter/" << kFilterName
+            << " in cupsd's ServerBin, owned by root and not group- or world-writable,"
+               " in folders of the same kind; jobs fail until then\n";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -352,7 +218,7 @@ int RunPrinter(const Arguments& args, std::ostream& out, std::ostream& err) {
                 << " routes it through the filter\n";
             return kExitFailure;
         }
-        if (!RunTool({"lpadmin", "-p" + request.queue, "-v" + request.deviceUri, "-m",
+        if (!RunCupsTool({"lpadmin", "-p" + request.queue, "-v" + request.deviceUri, "-m",
                       "everywhere"},
                      err) ||
             !WaitForNewQueue(request, err)) {
