@@ -18,24 +18,25 @@ namespace {
 
 const char kUsage[] =
     "Usage: mirrowen printer add QUEUE DEVICE-URI [--follow MODE] [--cct N]\n"
-    "       mirrowen printer set QUEUE [--follow MODE] [--cct N]\n"
+    "  or:  mirrowen printer set QUEUE [--follow MODE] [--cct N]\n"
     "\n"
-    "add   makes the IPP Everywhere queue QUEUE for the printer at DEVICE-URI\n"
-    "      (lpadmin -m everywhere), waits until cupsd has written its PPD, sends the\n"
-    "      PPD's raster (image/pwg-raster, image/urf) through the mirrowen filter,\n"
-    "      removes the routes that would skip the filter, sets the queue defaults\n"
-    "      and enables the queue\n"
-    "set   does the same to an existing queue, without enabling it: after a PPD\n"
-    "      was made afresh, or to change the defaults\n"
+    "Makes or changes a CUPS queue so that its raster goes through the mirrowen\n"
+    "filter. add makes the IPP Everywhere queue QUEUE for the printer at\n"
+    "DEVICE-URI (lpadmin -m everywhere), waits until cupsd has written its PPD,\n"
+    "sends the PPD's raster (image/pwg-raster, image/urf) through the filter,\n"
+    "removes the routes that would skip it, sets the queue defaults and enables\n"
+    "the queue. set does the same to an existing queue without enabling it:\n"
+    "after its PPD was made afresh, or to change the defaults.\n"
     "\n"
     "  --follow MODE   the queue default of the job option mirrowen-color-follow:\n"
-    "                  auto (default)  the machine-wide automatic settings\n"
-    "                  manual          the colour-temperature setting --cct N\n"
-    "                  off             pages unchanged\n"
+    "                  auto (the default) follows the machine-wide automatic\n"
+    "                  settings, manual the setting --cct N, off leaves the\n"
+    "                  pages unchanged\n"
     "  --cct N         the queue default of mirrowen-cct, with --follow manual\n"
     "\n"
-    "A job overrides the defaults with lp -o mirrowen-color-follow=MODE\n"
-    "-o mirrowen-cct=N. The CUPS server is the one lpadmin uses (CUPS_SERVER).\n";
+    "A job overrides the defaults with the options mirrowen-color-follow=MODE\n"
+    "and mirrowen-cct=N (lp -o NAME=VALUE). The CUPS server is the one lpadmin\n"
+    "uses (CUPS_SERVER).\n";
 
 const char kFilterName[] = "mirrowen";
 // cupsd gives up on a printer that does not answer within 30 s.
