@@ -11,11 +11,12 @@
 # with the library's conversion of what the control queue sent it.
 # Everything this script starts is stopped by its process id on exit.
 #
-# print_path_test.sh BUILD_DIR PRINT_CHECK WORK_DIR
+# print_path_test.sh CMAKE BUILD_DIR PRINT_CHECK WORK_DIR
 set -euo pipefail
-build=$1
-check=$2
-work=$3
+cmake=$1
+build=$2
+check=$3
+work=$4
 
 PATH="$PATH:/usr/sbin:/sbin"
 skip() {
@@ -93,7 +94,7 @@ wait_until() {
 
 # The project as a user installs it; its lib/cups is cupsd's ServerBin, the
 # system's filters and the IPP backend beside the project's filter.
-cmake --install "$build" --prefix "$prefix" >"$work/log/install.log"
+"$cmake" --install "$build" --prefix "$prefix" >"$work/log/install.log"
 server_bin=$prefix/lib/cups
 [ -x "$server_bin/filter/mirrowen" ] || fail "the install has no lib/cups/filter/mirrowen"
 mkdir -p "$server_bin/backend"
