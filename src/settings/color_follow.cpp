@@ -7,18 +7,12 @@
 #include "mirrowen.h"
 #include "settings/factor_text.h"
 #include "settings/registry.h"
+#include "settings/settings_keys.h"
 
 namespace mirrowen {
 
 namespace {
 
-// Written by the printer component: the user's mode and manual setting.
-constexpr char16_t kColorFollowKey[] = u"SOFTWARE\\Quorvel\\Ombrell\\ColorFollow";
-// Written by the display-enhancement component: the sensor's setting and factors.
-constexpr char16_t kPrinterKey[] = u"SOFTWARE\\Quorvel\\Glasswick\\Printer";
-
-constexpr std::int32_t kModeOff = 0;
-constexpr std::int32_t kModeManual = 2;
 constexpr std::int32_t kResultNotFollowing = 3;  // off, or a manual setting of 0
 
 constexpr std::int32_t kDefaultCct = 5000;
@@ -77,7 +71,7 @@ std::int32_t ReadNumberValue(RegistrySnapshot& hives, Hive hive, const char16_t*
 std::int32_t ReadManualCct(RegistrySnapshot& hives, std::int32_t* cct) {
     std::int32_t manual = 0;
     const std::int32_t status =
-        ReadNumberValue(hives, Hive::kCurrentUser, kColorFollowKey, u"ManualCCT", &manual);
+        ReadNumberValue(hives, Hive::kCurrentUser, kColorFollowKey, kManualCctValue, &manual);
     if (status != kErrorSuccess) {
         return status;
     }
@@ -136,7 +130,7 @@ std::int32_t ReadColorFollowSettings(std::int32_t* cct, RgbTriple* factors) {
     RegistrySnapshot hives;
     std::int32_t mode = 0;
     const std::int32_t status =
-        ReadNumberValue(hives, Hive::kCurrentUser, kColorFollowKey, u"AutoColorFollow", &mode);
+        ReadNumberValue(hives, Hive::kCurrentUser, kColorFollowKey, kModeValue, &mode);
     if (status != kErrorSuccess || mode == kModeManual) {
         return ReadManualCct(hives, cct);
     }
@@ -144,14 +138,14 @@ std::int32_t ReadColorFollowSettings(std::int32_t* cct, RgbTriple* factors) {
         return kResultNotFollowing;
     }
     std::int32_t sensor = 0;
-    if (ReadNumberValue(hives, Hive::kLocalMachine, kPrinterKey, u"SensorCCT", &sensor) ==
+    if (ReadNumberValue(hives, Hive::kLocalMachine, kPrinterKey, kSensorCctValue, &sensor) ==
         kErrorSuccess) {
         *cct = sensor;
     }
     // A factor that cannot be read stays 0; automatic mode never fails.
-    ReadFactorValue(hives, kPrinterKey, u"r", &factors->red);
-    ReadFactorValue(hives, kPrinterKey, u"g", &factors->green);
-    ReadFactorValue(hives, kPrinterKey, u"b", &factors->blue);
+    ReadFactorValue(hives, kPrinterKey, kRedFactorValue, &factors->red);
+    ReadFactorValue(hives, kPrinterKey, kGreenFactorValue, &factors->green);
+    ReadFactorValue(hives, kPrinterKey, kBlueFactorValue, &factors->blue);
     return kErrorSuccess;
 }
 

@@ -65,25 +65,6 @@ bool DecodeUtf8(const std::uint8_t* bytes, std::size_t size, std::u16string* tex
     return true;
 }
 
-// The file's text: UTF-16LE after FF FE, as regedit writes it, UTF-8 otherwise.
-bool DecodeText(const std::uint8_t* bytes, std::size_t size, std::u16string* text) {
-    if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-        if (size % 2 != 0) {
-            return false;  // a cut-off last character
-        }
-        text->reserve(size / 2 - 1);
-        for (std::size_t i = 2; i < size; i += 2) {
-            text->push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-        }
-        return true;
-    }
-    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-        bytes += 3;
-        size -= 3;
-    }
-    return DecodeUtf8(bytes, size, text);
-}
-
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 Line Trim(Line line) {
@@ -94,22 +75,6 @@ Line Trim(Line line) {
         line.remove_suffix(1);
     }
     return line;
-}
-
-// The text split at LF, a CR before it dropped, each line trimmed.
-std::vector<Line> SplitLines(const std::u16string& text) {
-    std::vector<Line> lines;
-    Line rest(text);
-    while (!rest.empty()) {
-        const std::size_t end = rest.find(u'\n');
-        Line line = rest.substr(0, end);
-        if (!line.empty() && line.back() == u'\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(Trim(line));
-        rest = end == Line::npos ? Line() : rest.substr(end + 1);
-    }
-    return lines;
 }
 
 int HexDigit(char16_t c) {
@@ -228,6 +193,102 @@ bool IsHeader(Line line) {
     return line == u"Windows Registry Editor Version 5.00" || line == u"REGEDIT4";
 }
 
+// The faults a file can have, in words for the people who fix them.
+constexpr char kFaultText8[] = "not UTF-8 text";
+constexpr char kFaultText16[] = "the file ends in the middle of a UTF-16 character";
+constexpr char kFaultHeader[] =
+    "the first line is not \"Windows Registry Editor Version 5.00\" (or \"REGEDIT4\")";
+constexpr char kFaultSection[] = "a key line is not of the form [HIVE\\path]";
+constexpr char kFaultOutside[] = "a value line before the first key line";
+constexpr char kFaultLine[] =
+    "not a key line, a value line (\"name\"=data or @=data) or a ';' comment";
+constexpr char kFaultData[] =
+    "the data is not dword: and 1 to 8 hex digits, a \"text\", hex: or hex(N): bytes";
+constexpr char kFaultList[] = "a hex list continued with '\\' past the end of the file";
+
+// The file's bytes line by line. A line ends at LF (the byte 0A, or the
+// UTF-16 unit 000A); a CR right before it, or ending the file, belongs to the
+// line end. LF never occurs inside another character in either encoding, so
+// lines are found before they are decoded, and each keeps its bytes' place.
+class RegFileLines {
+public:
+    RegFileLines(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {
+        if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+            encoding_ = RegFileEncoding::kUtf16Le;
+            unit_ = 2;
+            next_ = 2;
+        } else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+            encoding_ = RegFileEncoding::kUtf8WithMark;
+            next_ = 3;
+        }
+    }
+
+    RegFileEncoding encoding() const { return encoding_; }
+
+    // Moves to the next line: false at the end of the file. The line's text
+    // is decoded and trimmed by Decode.
+    bool Advance() {
+        if (next_ >= size_) {
+            return false;
+        }
+        ++number_;
+        span_.firstLine = span_.lastLine = number_;
+        span_.begin = next_;
+        std::size_t at = next_;
+        while (at + unit_ <= size_ && !IsUnit(at, 0x0A)) {
+            at += unit_;
+        }
+        const bool hasLf = at + unit_ <= size_;
+        span_.next = hasLf ? at + unit_ : size_;
+        span_.end = hasLf ? at : size_;
+        if (span_.end - span_.begin >= unit_ && (span_.end - span_.begin) % unit_ == 0 &&
+            IsUnit(span_.end - unit_, 0x0D)) {
+            span_.end -= unit_;
+        }
+        next_ = span_.next;
+        return true;
+    }
+
+    // The current line's text, without its line end and trimmed of blanks;
+    // false with `*fault` set when its bytes are no text of the encoding.
+    bool Decode(std::u16string* text, const char** fault) const {
+        text->clear();
+        const std::uint8_t* line = bytes_ + span_.begin;
+        const std::size_t length = span_.end - span_.begin;
+        if (unit_ == 2) {
+            if (length % 2 != 0) {
+                *fault = kFaultText16;
+                return false;
+            }
+            for (std::size_t i = 0; i < length; i += 2) {
+                text->push_back(static_cast<char16_t>(line[i] | (line[i + 1] << 8)));
+            }
+        } else if (!DecodeUtf8(line, length, text)) {
+            *fault = kFaultText8;
+            return false;
+        }
+        const Line trimmed = Trim(*text);
+        *text = std::u16string(trimmed);
+        return true;
+    }
+
+    const RegFileSpan& span() const { return span_; }
+    std::size_t number() const { return number_; }
+
+private:
+    bool IsUnit(std::size_t at, std::uint8_t value) const {
+        return bytes_[at] == value && (unit_ == 1 || bytes_[at + 1] == 0);
+    }
+
+    const std::uint8_t* bytes_;
+    std::size_t size_;
+    RegFileEncoding encoding_ = RegFileEncoding::kUtf8;
+    std::size_t unit_ = 1;   // bytes per code unit
+    std::size_t next_ = 0;   // where the next line starts
+    std::size_t number_ = 0;  // the current line's number
+    RegFileSpan span_;
+};
+
 }  // namespace
 
 bool SameRegistryName(std::u16string_view a, std::u16string_view b) {
@@ -243,27 +304,40 @@ bool SameRegistryName(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
+
 bool ParseRegFile(const std::uint8_t* bytes, std::size_t size, std::u16string_view hive,
-                  RegFileKeys* keys) {
-    std::u16string text;
-    if (!DecodeText(bytes, size, &text)) {
+                  RegFileKeys* keys, RegFileLayout* layout) {
+    RegFileLines lines(bytes, size);
+    RegFileLayout found;
+    found.encoding = lines.encoding();
+    auto fail = [&](std::size_t line, const char* fault) {
+        found.faultLine = line;
+        found.fault = fault;
+        if (layout != nullptr) {
+            *layout = found;
+        }
         return false;
-    }
-    const std::vector<Line> lines = SplitLines(text);
+    };
     bool headerSeen = false;
-    bool inSection = false;      // a section line came before
+    bool inSection = false;         // a section line came before
     RegFileKey* section = nullptr;  // null in an ignored section
-    std::u16string joined;
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        Line line = lines[n];
+    std::u16string text;
+    std::u16string more;
+    const char* fault = nullptr;
+    while (lines.Advance()) {
+        if (!lines.Decode(&text, &fault)) {
+            return fail(lines.number(), fault);
+        }
+        Line line = text;
         if (line.empty()) {
             continue;
         }
         if (!headerSeen) {
             if (!IsHeader(line)) {
-                return false;
+                return fail(lines.number(), kFaultHeader);
             }
             headerSeen = true;
+            found.header = lines.span();
             continue;
         }
         if (line.front() == u';') {
@@ -271,7 +345,7 @@ bool ParseRegFile(const std::uint8_t* bytes, std::size_t size, std::u16string_vi
         }
         if (line.front() == u'[') {
             if (line.back() != u']' || line.size() < 3) {
-                return false;
+                return fail(lines.number(), kFaultSection);
             }
             const Line path = line.substr(1, line.size() - 2);
             inSection = true;
@@ -282,46 +356,64 @@ bool ParseRegFile(const std::uint8_t* bytes, std::size_t size, std::u16string_vi
             if (path.front() != u'-' && ours) {
                 keys->push_back(RegFileKey{});
                 section = &keys->back();
+                section->span = lines.span();
                 if (path.size() > hive.size()) {
                     section->path = path.substr(hive.size() + 1);
                 }
             }
             continue;
         }
+        const std::size_t first = lines.number();
         if (!inSection) {
-            return false;  // a value line, or anything else, outside a section
+            // A value line, or anything else, outside a section.
+            return fail(first, line.front() == u'"' || line.front() == u'@' ? kFaultOutside
+                                                                             : kFaultLine);
         }
         RegFileValue value;
+        value.span = lines.span();
         if (line.front() == u'@') {
             line.remove_prefix(1);
         } else if (!ParseQuoted(&line, &value.name)) {
-            return false;
+            return fail(first, kFaultLine);
         }
         line = Trim(line);
         if (line.empty() || line.front() != u'=') {
-            return false;
+            return fail(first, kFaultLine);
         }
         line = Trim(line.substr(1));
         if (StartsWith(line, u"hex")) {
             // A hex list goes on past every line that ends in a backslash.
-            joined.assign(line.begin(), line.end());
+            std::u16string joined(line);
             while (!joined.empty() && joined.back() == u'\\') {
                 joined.pop_back();
-                if (++n == lines.size()) {
-                    return false;  // the file ends inside the list
+                if (!lines.Advance()) {
+                    return fail(first, kFaultList);
                 }
-                joined.append(lines[n].begin(), lines[n].end());
+                if (!lines.Decode(&more, &fault)) {
+                    return fail(lines.number(), fault);
+                }
+                joined += more;
             }
-            line = joined;
+            value.span.lastLine = lines.span().lastLine;
+            value.span.end = lines.span().end;
+            value.span.next = lines.span().next;
+            text = std::move(joined);
+            line = text;
         }
         if (!ParseData(line, &value)) {
-            return false;
+            return fail(first, kFaultData);
         }
         if (section != nullptr) {
             section->values.push_back(std::move(value));
         }
     }
-    return headerSeen;
+    if (!headerSeen) {
+        return fail(1, kFaultHeader);
+    }
+    if (layout != nullptr) {
+        *layout = found;
+    }
+    return true;
 }
 
 }  // namespace mirrowen
