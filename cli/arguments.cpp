@@ -26,14 +26,29 @@ bool ParseFraction(const std::string& text, double* value) {
 
 }  // namespace
 
-bool WantsHelp(const Arguments& args) {
+namespace {
+
+bool HasOption(const Arguments& args, std::initializer_list<const char*> names) {
     for (const std::string& arg : args) {
-        if (arg == "-h" || arg == "--help") {
-            return true;
+        if (arg == "--") {
+            return false;
+        }
+        for (const char* name : names) {
+            if (arg == name) {
+                return true;
+            }
         }
     }
     return false;
 }
+
+}  // namespace
+
+bool WantsHelp(const Arguments& args) { return HasOption(args, {"-h", "--help"}); }
+
+bool WantsVersion(const Arguments& args) { return HasOption(args, {"--version"}); }
+
+bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
 bool TakeOption(const Arguments& args, std::size_t* i, const std::string& name,
                 std::string* value, bool* missing) {

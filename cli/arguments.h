@@ -13,8 +13,15 @@ namespace mirrowen_cli {
 
 using Arguments = std::vector<std::string>;
 
-// True when `args` asks for help (-h or --help anywhere).
+// True when `args` asks for help (-h or --help anywhere before "--").
 bool WantsHelp(const Arguments& args);
+
+// True when `args` asks for the version (--version anywhere before "--").
+bool WantsVersion(const Arguments& args);
+
+// Whether `arg` has the form of an option: it starts with '-' and is not "-"
+// itself, which names standard input or output.
+bool LooksLikeOption(const std::string& arg);
 
 // For args[*i] equal to `name`: takes the next argument as the value and
 // advances *i past it. Also accepts "name=value". Returns false when

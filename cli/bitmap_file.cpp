@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "bitmap_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "byte_order.h"
+#include "convert/bitmap_layout.h"
 
 namespace mirrowen_cli {
 
@@ -11,7 +10,9 @@ namespace {
 
 constexpr std::uint32_t kHeaderSize = 54;
 constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::int32_t kPixelsPerMetre = 2835;  // 72 dots per inch
+// The horizontal and vertical resolution in the information header.
+constexpr std::size_t kXResolutionOffset = 38;
+constexpr std::size_t kYResolutionOffset = 42;
 
 void PutLittleEndian(std::vector<std::uint8_t>* out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -41,28 +42,32 @@ std::vector<std::uint8_t> EncodeBitmapFile(const Bitmap& bitmap) {
     PutLittleEndian(&file, 24, 2);
     PutLittleEndian(&file, 0, 4);
     PutLittleEndian(&file, imageSize, 4);
-    PutLittleEndian(&file, kPixelsPerMetre, 4);
-    PutLittleEndian(&file, kPixelsPerMetre, 4);
+    PutLittleEndian(&file, static_cast<std::uint32_t>(bitmap.xPixelsPerMetre), 4);
+    PutLittleEndian(&file, static_cast<std::uint32_t>(bitmap.yPixelsPerMetre), 4);
     PutLittleEndian(&file, 0, 4);  // colours in the palette: none
     PutLittleEndian(&file, 0, 4);  // important colours: all
     file.insert(file.end(), bitmap.pixels.begin(), bitmap.pixels.end());
     return file;
 }
 
-bool WriteBitmapFile(const std::string& path, const Bitmap& bitmap, std::string* error) {
-    const std::vector<std::uint8_t> bytes = EncodeBitmapFile(bitmap);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        *error = std::strerror(errno);
+bool DecodeBitmapFile(const std::vector<std::uint8_t>& file, Bitmap* bitmap,
+                      std::string* refusal) {
+    const mirrowen::BitmapLayout layout = mirrowen::ExamineBitmap(
+        file.data(), file.size(), static_cast<std::int64_t>(file.size()));
+    if (layout.verdict != mirrowen::BitmapVerdict::kConverted) {
+        *refusal = "is not a 24-bit bitmap that the library converts";
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        *error = std::strerror(written ? errno : writeErrno);
-        return false;
-    }
+    bitmap->width = layout.width;
+    bitmap->height = layout.height;
+    // The resolution of a marked file's information header; none otherwise.
+    bitmap->xPixelsPerMetre =
+        layout.marked ? mirrowen::ReadInt32Le(file.data() + kXResolutionOffset) : 0;
+    bitmap->yPixelsPerMetre =
+        layout.marked ? mirrowen::ReadInt32Le(file.data() + kYResolutionOffset) : 0;
+    const auto first = file.begin() + static_cast<std::ptrdiff_t>(layout.pixelOffset);
+    bitmap->pixels.assign(first, first + static_cast<std::ptrdiff_t>(layout.rowsEnd -
+                                                                     layout.pixelOffset));
     return true;
 }
 

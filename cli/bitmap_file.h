@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// 24-bit bitmap images held in memory and written as bitmap files.
+// 24-bit bitmap images held in memory, and bitmap files: written with a
+// standard 54-byte header, and read in the layout that the library's file
+// converter reads and writes.
 #ifndef MIRROWEN_CLI_BITMAP_FILE_H
 #define MIRROWEN_CLI_BITMAP_FILE_H
 
@@ -9,12 +11,14 @@
 
 namespace mirrowen_cli {
 
-// Rows bottom-up, as in the file, each of RowStride(width) bytes of
+// Rows bottom-up, as in the file, each of BitmapRowStride(width) bytes of
 // blue-green-red pixels.
 struct Bitmap {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<std::uint8_t> pixels;
+    std::int32_t xPixelsPerMetre = 2835;  // 72 dots per inch; 0 for unknown
+    std::int32_t yPixelsPerMetre = 2835;
 };
 
 // 3 x width rounded up to a multiple of 4.
@@ -23,8 +27,11 @@ std::int32_t BitmapRowStride(std::int32_t width);
 // The 54-byte header (file header and information header) and the rows.
 std::vector<std::uint8_t> EncodeBitmapFile(const Bitmap& bitmap);
 
-// Writes the encoded bitmap to `path`; false with `error` set on failure.
-bool WriteBitmapFile(const std::string& path, const Bitmap& bitmap, std::string* error);
+// The 24-bit bitmap in a file as the library's file converter takes it, by
+// the converter's own examination of its header. False with `*refusal` for
+// a file that the converter refuses.
+bool DecodeBitmapFile(const std::vector<std::uint8_t>& file, Bitmap* bitmap,
+                      std::string* refusal);
 
 }  // namespace mirrowen_cli
 

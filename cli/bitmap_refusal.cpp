@@ -36,8 +36,9 @@ std::string Article(const std::string& digits) {
     return digits[0] == '8' || elevenOrEighteen ? "an" : "a";
 }
 
-// The reason in words, or nothing for a file the converter accepts.
-std::string RefusalText(const std::string& name, const BitmapLayout& layout) {
+}  // namespace
+
+std::string BitmapRefusalText(const std::string& name, const BitmapLayout& layout) {
     if (layout.verdict == BitmapVerdict::kConverted) {
         return "";
     }
@@ -81,6 +82,8 @@ std::string RefusalText(const std::string& name, const BitmapLayout& layout) {
     }
 }
 
+namespace {
+
 // The examination of the regular file at `path`; kConverted for anything
 // else (a FIFO, whose bytes the converter has taken, would only block).
 BitmapLayout Examine(const std::string& path) {
@@ -100,8 +103,13 @@ BitmapLayout Examine(const std::string& path) {
 }  // namespace
 
 std::string PathFailureText(const std::string& source, std::int32_t result) {
+    return PathFailureText(source, source, result);
+}
+
+std::string PathFailureText(const std::string& path, const std::string& name,
+                            std::int32_t result) {
     if (result == -1) {
-        const std::string refusal = RefusalText(source, Examine(source));
+        const std::string refusal = BitmapRefusalText(name, Examine(path));
         if (!refusal.empty()) {
             return refusal;
         }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "convert/bitmap_layout.h"
+
 namespace mirrowen_cli {
 
 // What a failed BmpPathConvert of `source` means: for -1, the reason the
@@ -14,6 +16,14 @@ namespace mirrowen_cli {
 // bitmap; only uncompressed 24-bit bitmaps can be converted"); otherwise
 // PathResultText(result).
 std::string PathFailureText(const std::string& source, std::int32_t result);
+
+// Why the converter refuses a file called `name` with this layout, or ""
+// when it converts it.
+std::string BitmapRefusalText(const std::string& name, const mirrowen::BitmapLayout& layout);
+// The same for a source at `path` that messages call `name` (a temporary
+// copy of standard input, say).
+std::string PathFailureText(const std::string& path, const std::string& name,
+                            std::int32_t result);
 
 }  // namespace mirrowen_cli
 

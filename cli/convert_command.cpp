@@ -1,52 +1,106 @@
 // SPDX-License-Identifier: MIT
-// mirrowen convert: converts a bitmap file with BmpPathConvert, at the
-// settings a printing host would read or at the ones given.
-#include <cstdint>
+// mirrowen convert: converts images at the settings a printing host would
+// read or at the ones given. Bitmaps go through the library's file
+// converter, BmpPathConvert; PNG, JPEG and TIFF files through their
+// libraries and the library's in-memory converter.
 #include <filesystem>
+#include <new>
+#include <set>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "bitmap_refusal.h"
 #include "commands.h"
 #include "exit_codes.h"
+#include "file_endpoint.h"
+#include "help_text.h"
+#include "image.h"
+#include "image_conversion.h"
 #include "mirrowen.h"
 #include "output_format.h"
+#include "progress_bar.h"
 #include "result_text.h"
 
 namespace mirrowen_cli {
 
 namespace {
 
-const char kUsage[] =
-    "Usage: mirrowen convert IN.bmp OUT.bmp [--cct N] [--factors R,G,B]\n"
+const char kUsageStart[] =
+    "Usage: mirrowen convert [OPTIONS] IN OUT\n"
+    "       mirrowen convert [OPTIONS] IN... --output-dir DIR\n"
     "\n"
-    "Converts the 24-bit bitmap IN.bmp into OUT.bmp.\n"
+    "Converts images as a printing host would, and writes each in the format of\n"
+    "its name's extension (.bmp, .png, .jpg, .tif), or with no or another\n"
+    "extension in the input's format.\n"
     "\n"
     "  --cct N            colour-temperature setting (0: no temperature correction);\n"
     "                     without it the colour-follow settings are read as a\n"
     "                     printing host reads them: when colour follow is off the\n"
-    "                     file is copied unchanged, and when the settings cannot be\n"
-    "                     read the defaults that come back (setting 5000, factors\n"
-    "                     1, 1, 1) are used\n"
+    "                     files are copied unchanged, and when the settings cannot\n"
+    "                     be read the defaults that come back (setting 5000,\n"
+    "                     factors 1, 1, 1) are used\n"
     "  --factors R,G,B    red, green and blue factors from 0 to 1 (default 1,1,1,\n"
     "                     or the ones the settings give); a red factor of 0 means\n"
-    "                     no factors\n";
+    "                     no factors\n"
+    "  --output-dir DIR   convert every IN into DIR under its own file name (DIR is\n"
+    "                     created when missing)\n"
+    "  -q, --quiet        no status messages; failures are still reported\n"
+    "  -                  as IN standard input, as OUT standard output (in the\n"
+    "                     input's format)\n"
+    "  --                 ends the options: every later argument is a file\n"
+    "\n";
+
+const char kImageFormats[] =
+    "24-bit bitmaps are converted by the library's BmpPathConvert. PNG, JPEG and\n"
+    "TIFF images with 8 bits per channel are converted by its BmpBufferConvert,\n"
+    "their red, green and blue exactly as a bitmap's pixels: an alpha channel is\n"
+    "kept untouched, gray and palette images are written as RGB; 16-bit, CMYK\n"
+    "and multi-page images are refused. The ICC profile and the resolution are\n"
+    "kept; JPEG is written at quality 95 without chroma subsampling.\n";
+
+const char kBitmapsOnly[] =
+    "This build converts 24-bit bitmaps, with the library's BmpPathConvert.\n";
+
+const char kUsageEnd[] =
+    "\n"
+    "Status messages go to standard error, so that standard output carries only\n"
+    "image data. With several files a progress bar is drawn when standard error\n"
+    "is a terminal.\n"
+    "\n"
+    "Exit codes: 0 every file converted, 1 a file could not be converted, 2 wrong\n"
+    "usage.\n";
+
+std::string Usage() {
+    const bool images = FindCodec(ImageFormat::kPng) != nullptr ||
+                        FindCodec(ImageFormat::kJpeg) != nullptr ||
+                        FindCodec(ImageFormat::kTiff) != nullptr;
+    return std::string(kUsageStart) + kSettingNote + "\n" +
+           (images ? kImageFormats : kBitmapsOnly) + kUsageEnd;
+}
 
 struct ConvertOptions {
-    std::string source;
-    std::string destination;
+    std::vector<std::string> inputs;
+    std::string output;  // with one input
+    bool toFolder = false;
+    std::string folder;  // --output-dir
     bool hasCct = false;
     std::int32_t cct = 0;
     bool hasFactors = false;
     RgbTriple factors = {1.0, 1.0, 1.0};
+    bool quiet = false;
 };
 
 bool ParseConvertOptions(const Arguments& args, ConvertOptions* options, std::ostream& err) {
-    std::size_t positional = 0;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
         bool missing = false;
-        if (TakeOption(args, &i, "--cct", &value, &missing)) {
+        if (optionsEnded || !LooksLikeOption(args[i])) {
+            files.push_back(args[i]);
+        } else if (args[i] == "--") {
+            optionsEnded = true;
+        } else if (TakeOption(args, &i, "--cct", &value, &missing)) {
             if (missing || !ParseInt32(value, &options->cct)) {
                 err << "mirrowen convert: --cct takes a whole number in the 32-bit range\n";
                 return false;
@@ -59,24 +113,42 @@ bool ParseConvertOptions(const Arguments& args, ConvertOptions* options, std::os
                 return false;
             }
             options->hasFactors = true;
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            err << "mirrowen convert: unknown option '" << args[i] << "'\n";
-            return false;
-        } else if (positional == 0) {
-            options->source = args[i];
-            ++positional;
-        } else if (positional == 1) {
-            options->destination = args[i];
-            ++positional;
+        } else if (TakeOption(args, &i, "--output-dir", &value, &missing)) {
+            if (missing || value.empty()) {
+                err << "mirrowen convert: --output-dir needs a folder\n";
+                return false;
+            }
+            options->toFolder = true;
+            options->folder = value;
+        } else if (args[i] == "-q" || args[i] == "--quiet") {
+            options->quiet = true;
         } else {
-            err << "mirrowen convert: unexpected argument '" << args[i] << "'\n";
+            err << "mirrowen convert: unknown option '" << args[i] << "'\n";
             return false;
         }
     }
-    if (positional != 2) {
-        err << "mirrowen convert: expected the input and the output file\n";
+    if (options->toFolder) {
+        if (files.empty()) {
+            err << "mirrowen convert: expected at least one input file for --output-dir\n";
+            return false;
+        }
+        for (const std::string& file : files) {
+            if (file == "-") {
+                err << "mirrowen convert: standard input ('-') has no file name to write in "
+                       "--output-dir; convert it on its own, to a file or to '-'\n";
+                return false;
+            }
+        }
+        options->inputs = files;
+        return true;
+    }
+    if (files.size() != 2) {
+        err << "mirrowen convert: expected the input and the output file"
+            << (files.size() > 2 ? " (several inputs need --output-dir DIR)" : "") << "\n";
         return false;
     }
+    options->inputs = {files[0]};
+    options->output = files[1];
     return true;
 }
 
@@ -85,68 +157,341 @@ std::string TripleText(const RgbTriple& t) {
            FormatNumber(t.blue, false);
 }
 
+// " at setting 5000 (model temperature 6744 K), factors 1.000000, ...".
+std::string ConversionText(const Conversion& conversion) {
+    std::string text = " at setting " + std::to_string(conversion.cct);
+    if (conversion.cct != 0) {
+        text += " (model temperature " + FormatTemperature(conversion.cct, false) + " K)";
+    }
+    text += ", factors " + TripleText(conversion.factors);
+    if (conversion.factors.red == 0.0) {
+        text += " (red 0: no factors)";
+    }
+    return text;
+}
+
+// What every file of the run is converted with; `*notice` tells when the
+// settings could not be read.
+Conversion DecideConversion(const ConvertOptions& options, std::string* notice) {
+    Conversion conversion;
+    conversion.cct = options.cct;
+    conversion.factors = options.factors;
+    if (options.hasCct) {
+        return conversion;
+    }
+    RgbTriple found = {0.0, 0.0, 0.0};
+    const std::int32_t result = GetTemperFollowValue(&found, &conversion.cct);
+    if (result == MIRROWEN_FOLLOW_OFF) {
+        // Colour follow is off: a host prints the images as they are.
+        conversion.converts = false;
+        return conversion;
+    }
+    if (result != 0) {
+        *notice = "settings not read (result " + std::to_string(result) + ": " +
+                  SettingsResultText(result) + "); using the defaults";
+    }
+    if (!options.hasFactors) {
+        conversion.factors = found;
+    }
+    return conversion;
+}
+
+// A path as the library takes it, or "" with `*failure` set.
+std::string ForLibrary(const std::string& path, std::string* failure) {
+    const std::optional<std::string> narrow = LibraryPath(path);
+    if (!narrow) {
+        *failure = "the file name " + path +
+                   " cannot be given to the library in this system's code page (on Windows 10 "
+                   "version 1903 and later the command takes every name)";
+        return {};
+    }
+    return *narrow;
+}
+
+// One input and its output.
+class FileConversion {
+public:
+    FileConversion(const Conversion& conversion, const FileEndpoint& in, const FileEndpoint& out,
+                   const Console& console)
+        : conversion_(conversion), in_(in), out_(out), console_(console) {}
+
+    // False with `failure()` set.
+    bool Run();
+    const std::string& status() const { return status_; }
+    const std::string& failure() const { return failure_; }
+
+private:
+    bool Fail(const std::string& reason) {
+        failure_ = "cannot convert " + in_.Name(false) + " to " + out_.Name(true) + ": " + reason;
+        return false;
+    }
+    bool ReadInput();
+    bool Emit(const Bytes& bytes);
+    bool ConvertBitmap();
+    bool ConvertImage();
+    bool Copy();
+
+    const Conversion& conversion_;
+    const FileEndpoint& in_;
+    const FileEndpoint& out_;
+    const Console& console_;
+    ImageFormat from_ = ImageFormat::kBitmap;
+    ImageFormat to_ = ImageFormat::kBitmap;
+    Bytes data_;          // the input, once read whole
+    bool haveData_ = false;
+    std::vector<std::string> notes_;
+    std::string status_;
+    std::string failure_;
+};
+
+bool FileConversion::ReadInput() {
+    if (haveData_) {
+        return true;
+    }
+    std::string error;
+    if (!in_.Read(console_, &data_, &error)) {
+        return Fail(in_.Name(false) + " cannot be read: " + error);
+    }
+    haveData_ = true;
+    return true;
+}
+
+bool FileConversion::Emit(const Bytes& bytes) {
+    std::string error;
+    if (!out_.Write(console_, bytes, &error)) {
+        return Fail(out_.Name(true) + " cannot be written: " + error);
+    }
+    return true;
+}
+
+bool FileConversion::Run() {
+    // The input's format from its first bytes; one that cannot be read is
+    // left to the library's file converter, which names the failure.
+    Bytes start;
+    std::string error;
+    if (in_.standard()) {
+        if (!ReadInput()) {
+            return false;
+        }
+        start = data_;
+    } else {
+        in_.Read(console_, &start, &error, 16);
+    }
+    from_ = SniffFormat(start);
+    to_ = out_.standard() ? from_ : FormatFromName(out_.path()).value_or(from_);
+    const bool libraryChecksSameFile = from_ == ImageFormat::kBitmap &&
+                                       to_ == ImageFormat::kBitmap && conversion_.converts;
+    if (!in_.standard() && !out_.standard() && !libraryChecksSameFile &&
+        SameFile(in_.path(), out_.path())) {
+        return Fail("the output is the input file itself; write to another file");
+    }
+    if (!conversion_.converts) {
+        return Copy();
+    }
+    return from_ == ImageFormat::kBitmap ? ConvertBitmap() : ConvertImage();
+}
+
+// Colour follow is off: the file as it is, or in another format with the
+// same colours.
+bool FileConversion::Copy() {
+    if (!ReadInput()) {
+        return false;
+    }
+    if (from_ == ImageFormat::kBitmap && to_ != ImageFormat::kBitmap) {
+        // Written in another format: only a bitmap that the library would
+        // convert, read as it reads it.
+        const std::string refusal = BitmapRefusalText(
+            in_.Name(false),
+            mirrowen::ExamineBitmap(data_.data(), data_.size(),
+                                    static_cast<std::int64_t>(data_.size())));
+        if (!refusal.empty()) {
+            return Fail(refusal);
+        }
+    }
+    if (from_ == to_) {
+        if (!Emit(data_)) {
+            return false;
+        }
+        status_ = "colour follow is off: copied " + in_.Name(false) + " unchanged to " +
+                  out_.Name(true);
+        return true;
+    }
+    Bytes result;
+    std::string refusal;
+    if (!ConvertImageFile(data_, from_, to_, conversion_, in_.Name(false), &result, &notes_,
+                          &refusal)) {
+        return Fail(refusal);
+    }
+    if (!Emit(result)) {
+        return false;
+    }
+    status_ = "colour follow is off: wrote " + in_.Name(false) + " with its colours unchanged to " +
+              out_.Name(true);
+    return true;
+}
+
+// A bitmap through BmpPathConvert: from the input file or, for standard
+// input, a temporary copy; into the output file, or into a temporary file
+// that is then passed on to standard output or written in another format.
+bool FileConversion::ConvertBitmap() {
+    TemporaryFile sourceCopy;
+    TemporaryFile converted;
+    std::string source = in_.path();
+    if (in_.standard()) {
+        std::string error;
+        if (!sourceCopy.made()) {
+            return Fail(sourceCopy.error());
+        }
+        if (!WriteWholeFile(sourceCopy.path(), data_, &error)) {
+            return Fail("cannot keep standard input in " + sourceCopy.path() + ": " + error);
+        }
+        source = sourceCopy.path();
+    }
+    const bool direct = !out_.standard() && to_ == ImageFormat::kBitmap;
+    if (!direct && !converted.made()) {
+        return Fail(converted.error());
+    }
+    const std::string destination = direct ? out_.path() : converted.path();
+    std::string failure;
+    const std::string librarySource = ForLibrary(source, &failure);
+    const std::string libraryDestination = ForLibrary(destination, &failure);
+    if (!failure.empty()) {
+        return Fail(failure);
+    }
+    RgbTriple factors = conversion_.factors;
+    const std::int32_t result = BmpPathConvert(librarySource.c_str(), libraryDestination.c_str(),
+                                               &factors, conversion_.cct);
+    if (result != 0) {
+        // What the library's result means for these files.
+        return Fail(PathFailureText(source, in_.Name(false), result) + " (result " +
+                    std::to_string(result) + ")");
+    }
+    if (!direct) {
+        Bytes bitmap;
+        std::string error;
+        if (!ReadWholeFile(converted.path(), &bitmap, &error)) {
+            return Fail("cannot read the converted bitmap back from " + converted.path() + ": " +
+                        error);
+        }
+        if (to_ != ImageFormat::kBitmap) {
+            // The converted bitmap, written in the output's format.
+            const Conversion asIs{false, conversion_.cct, conversion_.factors};
+            Bytes encoded;
+            std::string refusal;
+            if (!ConvertImageFile(bitmap, ImageFormat::kBitmap, to_, asIs, in_.Name(false),
+                                  &encoded, &notes_, &refusal)) {
+                return Fail(refusal);
+            }
+            bitmap = std::move(encoded);
+        }
+        if (!Emit(bitmap)) {
+            return false;
+        }
+    }
+    status_ = "converted " + in_.Name(false) + " to " + out_.Name(true) +
+              ConversionText(conversion_);
+    for (const std::string& note : notes_) {
+        status_ += "; " + note;
+    }
+    return true;
+}
+
+// PNG, JPEG and TIFF in memory.
+bool FileConversion::ConvertImage() {
+    if (!ReadInput()) {
+        return false;
+    }
+    Bytes result;
+    std::string refusal;
+    if (!ConvertImageFile(data_, from_, to_, conversion_, in_.Name(false), &result, &notes_,
+                          &refusal)) {
+        return Fail(refusal);
+    }
+    if (!Emit(result)) {
+        return false;
+    }
+    status_ = "converted " + in_.Name(false) + " to " + out_.Name(true) +
+              ConversionText(conversion_);
+    for (const std::string& note : notes_) {
+        status_ += "; " + note;
+    }
+    return true;
+}
+
+// The output of `input` in the folder: its own file name there.
+std::string OutputInFolder(const std::string& folder, const std::string& input) {
+    const std::filesystem::path name = std::filesystem::u8path(input).filename();
+    return name.empty() ? std::string() : (std::filesystem::u8path(folder) / name).u8string();
+}
+
 }  // namespace
 
-int RunConvert(const Arguments& args, std::ostream& out, std::ostream& err) {
+int RunConvert(const Arguments& args, const Console& console) {
+    std::ostream& err = console.err;
     if (WantsHelp(args)) {
-        out << kUsage;
+        console.out << Usage();
         return kExitSuccess;
     }
     ConvertOptions options;
     if (!ParseConvertOptions(args, &options, err)) {
-        err << "\n" << kUsage;
+        err << "\n" << Usage();
         return kExitUsage;
     }
-
-    RgbTriple factors = options.factors;
-    std::int32_t cct = options.cct;
-    if (!options.hasCct) {
-        RgbTriple found = {0.0, 0.0, 0.0};
-        const std::int32_t result = GetTemperFollowValue(&found, &cct);
-        if (result == 3) {
-            // Colour follow is off: a host prints the image as it is.
-            std::error_code error;
-            std::filesystem::copy_file(options.source, options.destination,
-                                       std::filesystem::copy_options::overwrite_existing, error);
-            if (error) {
-                err << "mirrowen convert: colour follow is off, and " << options.source
-                    << " could not be copied to " << options.destination << ": "
-                    << error.message() << "\n";
-                return kExitFailure;
+    std::string notice;
+    const Conversion conversion = DecideConversion(options, &notice);
+    if (!notice.empty() && !options.quiet) {
+        err << notice << "\n";
+    }
+    if (options.toFolder) {
+        std::string error;
+        if (!CreateFolders(options.folder, &error)) {
+            err << "mirrowen convert: " << error << "\n";
+            return kExitFailure;
+        }
+    }
+    const std::size_t total = options.inputs.size();
+    const bool several = total > 1;
+    ProgressBar progress(err, total, several && console.errIsTerminal && !options.quiet);
+    const bool eachLine = !options.quiet && !(several && console.errIsTerminal);
+    std::set<std::string> written;
+    std::size_t converted = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+        const std::string& input = options.inputs[i];
+        progress.Show(i, input);
+        const std::string output =
+            options.toFolder ? OutputInFolder(options.folder, input) : options.output;
+        std::string failure;
+        if (output.empty()) {
+            failure = "cannot convert " + input + ": it names a folder, not a file";
+        } else if (!written.insert(output).second) {
+            failure = "cannot convert " + input + " to " + output + ": " + output +
+                      " is written from an earlier input already";
+        } else {
+            const FileEndpoint in(input);
+            const FileEndpoint out(output);
+            FileConversion file(conversion, in, out, console);
+            try {
+                if (file.Run()) {
+                    ++converted;
+                    if (eachLine) {
+                        err << file.status() << "\n";
+                    }
+                    continue;
+                }
+                failure = file.failure();
+            } catch (const std::bad_alloc&) {
+                failure = "cannot convert " + input + " to " + output + ": not enough memory";
             }
-            out << "colour follow is off: copied " << options.source << " unchanged to "
-                << options.destination << "\n";
-            return kExitSuccess;
         }
-        if (result != 0) {
-            out << "settings not read (result " << result << ": " << SettingsResultText(result)
-                << "); using the defaults\n";
-        }
-        if (!options.hasFactors) {
-            factors = found;
-        }
+        progress.Clear();
+        err << "mirrowen convert: " << failure << "\n";
     }
-
-    const RgbTriple given = factors;
-    const std::int32_t result =
-        BmpPathConvert(options.source.c_str(), options.destination.c_str(), &factors, cct);
-    if (result != 0) {
-        err << "mirrowen convert: cannot convert " << options.source << " to "
-            << options.destination << ": " << PathFailureText(options.source, result)
-            << " (result " << result << ")\n";
-        return kExitFailure;
+    progress.Clear();
+    if (several && !options.quiet) {
+        err << "converted " << converted << " of " << total << " files into " << options.folder
+            << "\n";
     }
-    out << "converted " << options.source << " to " << options.destination << " at setting "
-        << cct;
-    if (cct != 0) {
-        out << " (model temperature " << FormatTemperature(cct, false) << " K)";
-    }
-    out << ", factors " << TripleText(given);
-    if (given.red == 0.0) {
-        out << " (red 0: no factors)";
-    }
-    out << "\n";
-    return kExitSuccess;
+    return converted == total ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace mirrowen_cli

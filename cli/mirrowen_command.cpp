@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The top level: picks the subcommand.
+#include <sstream>
 #include <string>
 
 #include "commands.h"
@@ -15,20 +16,44 @@ const char kUsage[] =
     "Printed colours that follow a colour temperature.\n"
     "\n"
     "Commands:\n"
-    "  settings   show the colour-follow settings, as a printing host reads them\n"
-    "  convert    convert a 24-bit bitmap file\n"
-    "  gains      show the model temperature and the gains of colour-temperature settings\n"
-    "  chart      write a colour test chart as a 24-bit bitmap file\n"
+    "  settings       show the colour-follow settings, as a printing host reads them\n"
+    "  settings set   set colour follow off, to a manual setting or to automatic\n"
+    "  convert        convert image files, or a pipe\n"
+    "  gains          show the model temperature and the gains of colour-temperature settings\n"
+    "  chart          write a colour test chart\n"
 #if defined(MIRROWEN_PRINTER_COMMAND)
-    "  printer    make or change a CUPS queue whose raster goes through the filter\n"
+    "  printer        make or change a CUPS queue whose raster goes through the filter\n"
 #endif
     "\n"
     "mirrowen COMMAND --help describes a command. mirrowen --version prints the version.\n"
     "Exit codes: 0 success, 1 failure, 2 wrong usage.\n";
 
+// The subcommands, each run with the arguments after its name.
+struct Subcommand {
+    const char* name;
+    int (*run)(const Arguments& args, const Console& console);
+};
+
+const Subcommand kSubcommands[] = {
+    {"settings", [](const Arguments& a, const Console& c) { return RunSettings(a, c.out, c.err); }},
+    {"convert", RunConvert},
+    {"gains", [](const Arguments& a, const Console& c) { return RunGains(a, c.out, c.err); }},
+    {"chart", [](const Arguments& a, const Console& c) { return RunChart(a, c.out, c.err); }},
+#if defined(MIRROWEN_PRINTER_COMMAND)
+    {"printer", [](const Arguments& a, const Console& c) { return RunPrinter(a, c.out, c.err); }},
+#endif
+};
+
 }  // namespace
 
 int RunMirrowen(const Arguments& args, std::ostream& out, std::ostream& err) {
+    std::istringstream nothing;
+    return RunMirrowen(args, Console{nothing, out, err, false});
+}
+
+int RunMirrowen(const Arguments& args, const Console& console) {
+    std::ostream& out = console.out;
+    std::ostream& err = console.err;
     if (args.empty()) {
         err << kUsage;
         return kExitUsage;
@@ -43,23 +68,17 @@ int RunMirrowen(const Arguments& args, std::ostream& out, std::ostream& err) {
         out << "mirrowen " MIRROWEN_VERSION "\n";
         return kExitSuccess;
     }
-    if (command == "settings") {
-        return RunSettings(rest, out, err);
+    for (const Subcommand& subcommand : kSubcommands) {
+        if (command != subcommand.name) {
+            continue;
+        }
+        // For help2man too, which asks each command for its version.
+        if (WantsVersion(rest) && !WantsHelp(rest)) {
+            out << "mirrowen " << command << " " MIRROWEN_VERSION "\n";
+            return kExitSuccess;
+        }
+        return subcommand.run(rest, console);
     }
-    if (command == "convert") {
-        return RunConvert(rest, out, err);
-    }
-    if (command == "gains") {
-        return RunGains(rest, out, err);
-    }
-    if (command == "chart") {
-        return RunChart(rest, out, err);
-    }
-#if defined(MIRROWEN_PRINTER_COMMAND)
-    if (command == "printer") {
-        return RunPrinter(rest, out, err);
-    }
-#endif
     err << "mirrowen: unknown command '" << command << "'\n\n" << kUsage;
     return kExitUsage;
 }

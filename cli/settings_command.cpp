@@ -10,23 +10,34 @@
 #include "mirrowen.h"
 #include "output_format.h"
 #include "result_text.h"
+#include "settings_store.h"
 
 namespace mirrowen_cli {
 
 namespace {
 
+#if defined(_WIN32)
+#define MIRROWEN_SETTINGS_SOURCES "the user's and the machine's registry key"
+#else
+#define MIRROWEN_SETTINGS_SOURCES "the user's and the machine's .reg file"
+#endif
+
 const char kUsage[] =
     "Usage: mirrowen settings [--csv]\n"
+    "       mirrowen settings set [--off | --manual N | --auto] [--sensor N]\n"
+    "                             [--factors R,G,B] [--file PATH] [--quiet]\n"
     "\n"
     "Reads the colour-follow settings with GetTemperFollowValue, as a printing host\n"
-    "does, and prints the result code and its meaning, the mode, the\n"
-    "colour-temperature setting, the factors, the model temperature, the gains\n"
-    "of the setting and the channel factors (gain x factor) a conversion applies.\n"
-    "When the settings cannot be read, a host converts with the defaults that\n"
-    "come back (setting 5000, factors 1, 1, 1); when colour follow is off it\n"
-    "converts nothing.\n"
+    "does, and prints where they are read from (" MIRROWEN_SETTINGS_SOURCES "), the\n"
+    "result code and its meaning, the mode, the colour-temperature setting, the\n"
+    "factors, the model temperature, the gains of the setting and the channel\n"
+    "factors (gain x factor) a conversion applies. When the settings cannot be\n"
+    "read, a host converts with the defaults that come back (setting 5000,\n"
+    "factors 1, 1, 1); when colour follow is off it converts nothing.\n"
+    "'mirrowen settings set' writes them ('mirrowen settings set --help').\n"
     "\n"
-    "  --csv   one header line and one line of comma-separated values\n"
+    "  --csv   one header line and one line of comma-separated values, without\n"
+    "          the places\n"
     "\n"
     "Exits 0 whenever the settings could be reported, \"not configured\" included.\n";
 
@@ -48,6 +59,9 @@ std::string ModeText(std::int32_t result, const RgbTriple& factors) {
 }  // namespace
 
 int RunSettings(const Arguments& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "set") {
+        return RunSettingsSet(Arguments(args.begin() + 1, args.end()), out, err);
+    }
     if (WantsHelp(args)) {
         out << kUsage;
         return kExitSuccess;
@@ -94,6 +108,11 @@ int RunSettings(const Arguments& args, std::ostream& out, std::ostream& err) {
         }
         out << '\n';
         return kExitSuccess;
+    }
+    for (const SettingsSource& source : DescribeSettingsSources()) {
+        const std::string label = source.what + ":";
+        out << label << std::string(label.size() < 17 ? 17 - label.size() : 1, ' ') << source.where
+            << (source.state.empty() ? "" : " (" + source.state + ")") << "\n";
     }
     out << "result:          " << result << " (" << SettingsResultText(result) << ")\n";
     out << "mode:            " << mode << "\n";

@@ -10,10 +10,15 @@
 #ifndef MIRROWEN_SETTINGS_HIVE_FILES_H
 #define MIRROWEN_SETTINGS_HIVE_FILES_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace mirrowen {
+
+// A hive file larger than this is not a settings file: readers refuse it as
+// not following the format, so that no file can make a read slow or costly.
+constexpr std::size_t kMaxHiveFileBytes = 1 << 20;
 
 // The per-user file, or "" when neither XDG_CONFIG_HOME nor HOME is an
 // absolute path.
