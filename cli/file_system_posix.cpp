@@ -81,7 +81,7 @@ bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bo
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (missing != nullptr) {
-            *missing = errno == ENOENT;
+            *missing = errno == ENOENT || errno == ENOTDIR;
         }
         *error = ErrnoText(errno);
         return false;

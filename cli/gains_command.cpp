@@ -7,6 +7,7 @@
 #include "color/blackbody_gains.h"
 #include "commands.h"
 #include "exit_codes.h"
+#include "help_text.h"
 #include "output_format.h"
 
 namespace mirrowen_cli {
@@ -27,7 +28,10 @@ const char kUsage[] =
     "\n"
     "The setting 0 applies no temperature correction: gains 1, 1, 1 and no model\n"
     "temperature. The figures are the colour model's own, the ones the converters\n"
-    "of the library apply.\n";
+    "of the library apply.\n"
+    "\n";
+
+std::string Usage() { return std::string(kUsage) + kSettingNote; }
 
 struct GainsOptions {
     std::int32_t from = 0;
@@ -101,12 +105,12 @@ bool ParseGainsOptions(const Arguments& args, GainsOptions* options, std::ostrea
 
 int RunGains(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (WantsHelp(args)) {
-        out << kUsage;
+        out << Usage();
         return kExitSuccess;
     }
     GainsOptions options;
     if (!ParseGainsOptions(args, &options, err)) {
-        err << "\n" << kUsage;
+        err << "\n" << Usage();
         return kExitUsage;
     }
     const bool csv = options.csv;

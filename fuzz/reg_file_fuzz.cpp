@@ -2,9 +2,11 @@
 // The .reg parser over arbitrary bytes.
 //
 // Checked: whether a file follows the format does not depend on the hive
-// asked for (other hives' sections are checked for form too); and a UTF-8
-// file that parses gives exactly the same keys and values when it is
-// re-encoded as UTF-16LE with a byte-order mark, as regedit writes it.
+// asked for (other hives' sections are checked for form too); a file that
+// does not is told by a fault on one of its lines, and every value of one
+// that does lies within the file, after its key's line; and a UTF-8 file
+// that parses gives exactly the same keys and values when it is re-encoded
+// as UTF-16LE with a byte-order mark, as regedit writes it.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -64,14 +66,50 @@ std::vector<std::uint8_t> Utf16FromUtf8(const std::uint8_t* data, std::size_t si
     return out;
 }
 
+// The file's lines as the parser counts them: one more after each LF that
+// is not the file's last byte (or unit).
+std::size_t LineCount(const std::uint8_t* data, std::size_t size) {
+    const bool utf16 = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+    const std::size_t unit = utf16 ? 2 : 1;
+    std::size_t lines = 1;
+    for (std::size_t i = utf16 ? 2 : 0; i + unit <= size; i += unit) {
+        if (data[i] == 0x0A && (unit == 1 || data[i + 1] == 0) && i + unit < size) {
+            ++lines;
+        }
+    }
+    return lines;
+}
+
+void CheckLayout(const std::uint8_t* data, std::size_t size, bool parsed,
+                 const mirrowen::RegFileKeys& keys, const mirrowen::RegFileLayout& layout) {
+    if (!parsed) {
+        Check(layout.fault != nullptr && layout.faultLine >= 1 &&
+                  layout.faultLine <= LineCount(data, size),
+              "a fault is told on a line of the file");
+        return;
+    }
+    Check(layout.fault == nullptr && layout.header.firstLine >= 1, "a valid file has a header");
+    for (const mirrowen::RegFileKey& key : keys) {
+        for (const mirrowen::RegFileValue& value : key.values) {
+            const mirrowen::RegFileSpan& span = value.span;
+            Check(span.firstLine > key.span.lastLine && span.lastLine >= span.firstLine &&
+                      span.begin >= key.span.next && span.begin <= span.end &&
+                      span.end <= span.next && span.next <= size,
+                  "a value lies within the file, after its key's line");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     mirrowen::RegFileKeys user;
     mirrowen::RegFileKeys machine;
-    const bool parsed = mirrowen::ParseRegFile(data, size, u"HKEY_CURRENT_USER", &user);
+    mirrowen::RegFileLayout layout;
+    const bool parsed = mirrowen::ParseRegFile(data, size, u"HKEY_CURRENT_USER", &user, &layout);
     Check(mirrowen::ParseRegFile(data, size, u"HKEY_LOCAL_MACHINE", &machine) == parsed,
           "the format does not depend on the hive");
+    CheckLayout(data, size, parsed, user, layout);
     const bool utf16 = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
     if (!parsed || utf16) {
         return 0;

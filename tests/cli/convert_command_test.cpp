@@ -1,14 +1,33 @@
 // SPDX-License-Identifier: MIT
-// mirrowen chart and mirrowen convert with a given setting: the bytes written.
+// mirrowen chart and mirrowen convert with a given setting: the bytes
+// written, through files and pipes, one file or several.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "chart_files.h"
 #include "test_bitmap.h"
 
 namespace {
+
+// Runs the command line with `in` as standard input.
+int RunWithStreams(const mirrowen_cli::Arguments& args, const Bytes& in, Bytes* out,
+                   std::string* err, bool terminal = false) {
+    std::istringstream input(std::string(in.begin(), in.end()));
+    std::ostringstream output;
+    std::ostringstream errors;
+    const int code =
+        mirrowen_cli::RunMirrowen(args, mirrowen_cli::Console{input, output, errors, terminal});
+    const std::string o = output.str();
+    *out = Bytes(o.begin(), o.end());
+    *err = errors.str();
+    return code;
+}
 
 TEST(ChartTest, WritesAStandardBitmap) {
     ScratchDirectory dir;
@@ -24,107 +43,242 @@ TEST(ChartTest, WritesAStandardBitmap) {
     EXPECT_EQ(WhitePatch(file), (Bytes{255, 255, 255}));
 }
 
-TEST(ConvertTest, WritesTheConvertedChart) {
+struct ChartConversion {
+    const char* name;
+    std::vector<std::string> options;  // after "convert IN OUT"
+    std::int32_t cct;                  // what the output must be converted with
+    RgbTriple factors;
+    Bytes white;         // the white patch afterwards
+    std::string status;  // part of the status line
+};
+
+void PrintTo(const ChartConversion& c, std::ostream* os) { *os << c.name; }
+
+class ChartConversionTest : public ::testing::TestWithParam<ChartConversion> {};
+
+// The file written is the chart converted in memory; standard output stays
+// empty and the status line goes to standard error.
+TEST_P(ChartConversionTest, WritesTheConvertedChart) {
+    const ChartConversion& c = GetParam();
     ScratchDirectory dir;
     ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
+    mirrowen_cli::Arguments args = {"convert", dir.File("chart.bmp"), dir.File("out.bmp")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
     std::string out;
-    ASSERT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("warm.bmp"), "--cct", "5000"},
-                         &out),
-              0);
-    EXPECT_NE(out.find("at setting 5000 (model temperature 6744 K), factors 1.000000, 1.000000, "
-                       "1.000000"),
-              std::string::npos)
-        << out;
-    const Bytes converted = FileBytes(dir.File("warm.bmp"));
-    EXPECT_EQ(converted, ConvertedChartFile(5000, {1.0, 1.0, 1.0}));
-    EXPECT_EQ(WhitePatch(converted), (Bytes{255, 245, 249}));
-}
-
-TEST(ConvertTest, AppliesTheFactors) {
-    ScratchDirectory dir;
-    ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
-    ASSERT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("out.bmp"), "--cct", "1",
-                   "--factors", "0.5,1,0.25"}),
-              0);
-    const Bytes converted = FileBytes(dir.File("out.bmp"));
-    EXPECT_EQ(converted, ConvertedChartFile(1, {0.5, 1.0, 0.25}));
-    EXPECT_EQ(WhitePatch(converted), (Bytes{63, 186, 80}));
-}
-
-TEST(ConvertTest, SettingZeroKeepsTheFile) {
-    ScratchDirectory dir;
-    ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
-    ASSERT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("same.bmp"), "--cct", "0"}),
-              0);
-    EXPECT_EQ(FileBytes(dir.File("same.bmp")), FileBytes(dir.File("chart.bmp")));
-}
-
-TEST(ConvertTest, RefusesAShortFileAndWritesNothing) {
-    ScratchDirectory dir;
-    mirrowen_test::WriteBytes(dir.File("short.bmp"), {'B', 'M', 1, 2, 3});
     std::string err;
-    EXPECT_EQ(RunCommand({"convert", dir.File("short.bmp"), dir.File("out.bmp"), "--cct", "5000"},
-                  nullptr, &err),
-              1);
-    EXPECT_NE(err.find("short.bmp is not a bitmap file it can read (result -1)"),
+    ASSERT_EQ(RunCommand(args, &out, &err), 0) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("converted " + dir.File("chart.bmp") + " to " + dir.File("out.bmp") +
+                       c.status),
               std::string::npos)
         << err;
-    EXPECT_FALSE(std::filesystem::exists(dir.File("out.bmp")));
+    const Bytes converted = FileBytes(dir.File("out.bmp"));
+    EXPECT_EQ(converted, ConvertedChartFile(c.cct, c.factors));
+    EXPECT_EQ(WhitePatch(converted), c.white);
 }
 
-// The command names why the converter refused a bitmap, from the header.
-TEST(ConvertTest, NamesWhyABitmapIsRefused) {
-    auto form = [](std::uint32_t headerSize, std::uint16_t bits, std::uint32_t compression) {
-        mirrowen_test::BitmapForm f;
-        f.headerSize = headerSize;
-        f.bitsPerPixel = bits;
-        f.compression = compression;
-        return f;
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ChartConversionTest,
+    ::testing::Values(
+        ChartConversion{"setting_5000",
+                        {"--cct", "5000"},
+                        5000,
+                        {1, 1, 1},
+                        {255, 245, 249},
+                        " at setting 5000 (model temperature 6744 K), factors 1.000000, 1.000000, "
+                        "1.000000\n"},
+        ChartConversion{"factors", {"--cct", "1", "--factors", "0.5,1,0.25"}, 1, {0.5, 1, 0.25},
+                        {63, 186, 80}, " at setting 1 (model temperature 28506 K), factors 0.500000"},
+        ChartConversion{"setting_0_keeps_the_pixels", {"--cct=0"}, 0, {1, 1, 1}, {255, 255, 255},
+                        " at setting 0, factors"},
+        ChartConversion{"red_0_means_no_factors",
+                        {"--factors", "0,0.5,0.5", "--cct", "5000"},
+                        5000,
+                        {0, 0.5, 0.5},
+                        {255, 245, 249},
+                        " at setting 5000 (model temperature 6744 K), factors 0.000000, 0.500000, "
+                        "0.500000 (red 0: no factors)\n"}),
+    [](const ::testing::TestParamInfo<ChartConversion>& p) { return p.param.name; });
+
+TEST(ChartConversionTest, QuietSaysNothing) {
+    ScratchDirectory dir;
+    ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
+    std::string err;
+    ASSERT_EQ(RunCommand({"convert", "-q", dir.File("chart.bmp"), dir.File("out.bmp"), "--cct=1"},
+                         nullptr, &err),
+              0);
+    EXPECT_EQ(err, "");
+}
+
+// Standard input and output carry the same bytes as files do, and standard
+// output nothing else.
+TEST(ConvertPipeTest, PipesCarryTheSameBytes) {
+    ScratchDirectory dir;
+    ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
+    const Bytes chart = FileBytes(dir.File("chart.bmp"));
+    const Bytes expected = ConvertedChartFile(5000, {0.9, 0.95, 1});
+    const std::vector<std::string> options = {"--cct", "5000", "--factors", "0.9,0.95,1"};
+    struct Way {
+        const char* name;
+        std::string in;
+        std::string out;
     };
-    mirrowen_test::BitmapForm farOffset;
-    farOffset.pixelOffset = 5000;
-    const struct {
-        Bytes file;
-        const char* reason;
-    } cases[] = {
-        {mirrowen_test::Bitmap(4, 2, form(124, 32, 3)),
-         "is a 32-bit bitmap; only uncompressed 24-bit bitmaps can be converted"},
-        {mirrowen_test::Bitmap(4, 2, form(40, 8, 1)),
-         "is an 8-bit bitmap; only uncompressed 24-bit bitmaps can be converted"},
-        {mirrowen_test::Bitmap(4, 2, form(40, 24, 4)),
-         "is a compressed bitmap (JPEG); only uncompressed 24-bit bitmaps can be converted"},
-        {mirrowen_test::Bitmap(4, 2, form(12, 24, 0)), "has an OS/2 bitmap header"},
-        {mirrowen_test::Bitmap(4, -2), "is a top-down bitmap"},
-        {mirrowen_test::Bitmap(4, 2, farOffset),
-         "is damaged: its pixel data offset 5000 lies beyond its end"},
-        {mirrowen_test::CutTo(mirrowen_test::Bitmap(4, 2), 60),
-         "is cut short: its header asks for 78 bytes, the file has 60"},
-        {mirrowen_test::Bitmap(0, 100001), "is 0 x 100001 pixels"},
-        {Bytes(60, 'x'), "is not a bitmap file it can read"},
-    };
-    for (const auto& c : cases) {
-        ScratchDirectory dir;
-        const std::string in = dir.File("in.bmp");
-        mirrowen_test::WriteBytes(in, c.file);
+    for (const Way& way : {Way{"pipe", "-", "-"}, Way{"file_to_pipe", dir.File("chart.bmp"), "-"},
+                           Way{"pipe_to_file", "-", dir.File("piped.bmp")}}) {
+        SCOPED_TRACE(way.name);
+        mirrowen_cli::Arguments args = {"convert", way.in, way.out};
+        args.insert(args.end(), options.begin(), options.end());
+        Bytes out;
         std::string err;
-        EXPECT_EQ(RunCommand({"convert", in, dir.File("out.bmp"), "--cct", "1"}, nullptr, &err), 1);
-        EXPECT_NE(err.find(in + " " + c.reason), std::string::npos) << err;
-        EXPECT_NE(err.find("(result -1)"), std::string::npos) << err;
-        EXPECT_FALSE(std::filesystem::exists(dir.File("out.bmp")));
+        ASSERT_EQ(RunWithStreams(args, chart, &out, &err), 0) << err;
+        EXPECT_EQ(way.out == "-" ? out : FileBytes(way.out), expected);
+        if (way.out != "-") {
+            EXPECT_TRUE(out.empty());
+        }
+        EXPECT_NE(err.find(way.in == "-" ? "converted standard input to "
+                                         : "converted " + way.in + " to standard output"),
+                  std::string::npos)
+            << err;
     }
 }
 
-TEST(ConvertTest, RefusesToOverwriteItsSource) {
+struct Refusal {
+    const char* name;
+    Bytes source;              // empty: the chart
+    std::string destination;   // "@": the source itself; "=NAME": a hard link to it
+    std::vector<std::string> err;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+class ConvertRefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+// A 4 x 2 bitmap of another form than the standard one.
+Bytes OfForm(std::uint32_t headerSize, std::uint16_t bits, std::uint32_t compression,
+             std::optional<std::uint32_t> pixelOffset = std::nullopt) {
+    mirrowen_test::BitmapForm form;
+    form.headerSize = headerSize;
+    form.bitsPerPixel = bits;
+    form.compression = compression;
+    form.pixelOffset = pixelOffset;
+    return mirrowen_test::Bitmap(4, 2, form);
+}
+
+// A refusal is one line naming both files and why; the destination is not
+// made, and a source named as its own destination stays as it was.
+TEST_P(ConvertRefusalTest, ExplainsAndWritesNothing) {
+    const Refusal& c = GetParam();
     ScratchDirectory dir;
-    ASSERT_EQ(RunCommand({"chart", dir.File("chart.bmp")}), 0);
-    const Bytes before = FileBytes(dir.File("chart.bmp"));
+    const std::string source = dir.File("source.bmp");
+    if (c.source.empty()) {
+        ASSERT_EQ(RunCommand({"chart", source}), 0);
+    } else {
+        mirrowen_test::WriteBytes(source, c.source);
+    }
+    const Bytes before = FileBytes(source);
+    std::string destination = c.destination == "@" ? source : dir.File(c.destination);
+    if (c.destination[0] == '=') {
+        destination = dir.File(c.destination.substr(1));
+        std::filesystem::create_hard_link(source, destination);
+    }
     std::string err;
-    EXPECT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("chart.bmp"), "--cct", "1"},
-                         nullptr, &err),
+    EXPECT_EQ(RunCommand({"convert", source, destination, "--cct", "5000"}, nullptr, &err), 1);
+    EXPECT_EQ(err.rfind("mirrowen convert: cannot convert " + source + " to " + destination + ": ",
+                        0),
+              0u)
+        << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    for (const std::string& part : c.err) {
+        EXPECT_NE(err.find(part), std::string::npos) << "missing: " << part << "\n" << err;
+    }
+    EXPECT_EQ(FileBytes(source), before);
+    if (c.destination[0] != '@' && c.destination[0] != '=') {
+        EXPECT_FALSE(std::filesystem::exists(destination));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConvertRefusalTest,
+    ::testing::Values(
+        // Why the converter refused a bitmap, from its header.
+        Refusal{"short_bitmap", {'B', 'M', 1, 2, 3}, "out.bmp",
+                {"source.bmp is not a bitmap file it can read (result -1)"}},
+        Refusal{"unmarked_bytes", Bytes(60, 'x'), "out.bmp",
+                {"source.bmp is not a bitmap file it can read"}},
+        Refusal{"32_bits", OfForm(124, 32, 3), "out.bmp",
+                {"source.bmp is a 32-bit bitmap; only uncompressed 24-bit bitmaps can be "
+                 "converted (result -1)"}},
+        Refusal{"8_bits", OfForm(40, 8, 1), "out.bmp", {"source.bmp is an 8-bit bitmap"}},
+        Refusal{"compressed", OfForm(40, 24, 4), "out.bmp",
+                {"source.bmp is a compressed bitmap (JPEG); only uncompressed 24-bit bitmaps"}},
+        Refusal{"os2_header", OfForm(12, 24, 0), "out.bmp",
+                {"source.bmp has an OS/2 bitmap header"}},
+        Refusal{"top_down", mirrowen_test::Bitmap(4, -2), "out.bmp",
+                {"source.bmp is a top-down bitmap"}},
+        Refusal{"pixels_beyond_the_end", OfForm(40, 24, 0, 5000), "out.bmp",
+                {"is damaged: its pixel data offset 5000 lies beyond its end"}},
+        Refusal{"rows_cut", mirrowen_test::CutTo(mirrowen_test::Bitmap(4, 2), 60), "out.bmp",
+                {"is cut short: its header asks for 78 bytes, the file has 60"}},
+        Refusal{"too_high", mirrowen_test::Bitmap(0, 100001), "out.bmp",
+                {"source.bmp is 0 x 100001 pixels"}},
+        Refusal{"own_source", {}, "@", {"the destination is the source file", "(result 13)"}},
+        Refusal{"own_source_through_a_link_in_another_format", {}, "=link.png",
+                {"the output is the input file itself"}},
+        Refusal{"missing_folder", {}, "none/out.png", {"none/out.png cannot be written: "}}),
+    [](const ::testing::TestParamInfo<Refusal>& p) { return p.param.name; });
+
+// The chart as IN... --output-dir DIR: every input under its own name,
+// the ones that fail told and the others written.
+TEST(ConvertSeveralTest, WritesEachIntoTheFolder) {
+    ScratchDirectory dir;
+    ASSERT_EQ(RunCommand({"chart", dir.File("a.bmp")}), 0);
+    ASSERT_EQ(RunCommand({"chart", dir.File("b.bmp")}), 0);
+    std::filesystem::create_directories(dir.File("other"));
+    ASSERT_EQ(RunCommand({"chart", dir.File("other/a.bmp")}), 0);
+    const std::string folder = dir.File("out/new");
+    Bytes out;
+    std::string err;
+    EXPECT_EQ(RunWithStreams({"convert", dir.File("a.bmp"), dir.File("missing.bmp"),
+                              dir.File("b.bmp"), dir.File("other/a.bmp"), "--output-dir", folder,
+                              "--cct", "5000"},
+                             {}, &out, &err),
               1);
-    EXPECT_NE(err.find("the destination is the source file"), std::string::npos) << err;
-    EXPECT_NE(err.find("(result 13)"), std::string::npos) << err;
-    EXPECT_EQ(FileBytes(dir.File("chart.bmp")), before);
+    EXPECT_TRUE(out.empty());
+    const Bytes expected = ConvertedChartFile(5000, {1, 1, 1});
+    EXPECT_EQ(FileBytes(folder + "/a.bmp"), expected);
+    EXPECT_EQ(FileBytes(folder + "/b.bmp"), expected);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/missing.bmp"));
+    for (const std::string& part :
+         {"converted " + dir.File("a.bmp") + " to " + folder + "/a.bmp at setting 5000",
+          "mirrowen convert: cannot convert " + dir.File("missing.bmp"),
+          folder + "/a.bmp is written from an earlier input already",
+          std::string("converted 2 of 4 files into ") + folder + "\n"}) {
+        EXPECT_NE(err.find(part), std::string::npos) << "missing: " << part << "\n" << err;
+    }
+    // Without a terminal there is no progress bar to redraw.
+    EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+}
+
+TEST(ConvertSeveralTest, DrawsProgressOnATerminal) {
+    ScratchDirectory dir;
+    ASSERT_EQ(RunCommand({"chart", dir.File("a.bmp")}), 0);
+    ASSERT_EQ(RunCommand({"chart", dir.File("b.bmp")}), 0);
+    Bytes out;
+    std::string err;
+    ASSERT_EQ(RunWithStreams({"convert", dir.File("a.bmp"), dir.File("b.bmp"), "--output-dir",
+                              dir.File("out"), "--cct", "1"},
+                             {}, &out, &err, true),
+              0);
+    EXPECT_NE(err.find("\r\x1b[K[>"), std::string::npos) << err;
+    EXPECT_NE(err.find("]  1/2  " + dir.File("b.bmp")), std::string::npos) << err;
+    // The bar is gone at the end; what stays is the summary.
+    EXPECT_NE(err.find("\r\x1b[Kconverted 2 of 2 files into "), std::string::npos) << err;
+    EXPECT_EQ(err.find("converted " + dir.File("a.bmp")), std::string::npos) << err;
+    // One file needs no bar, terminal or not.
+    ASSERT_EQ(RunWithStreams({"convert", dir.File("a.bmp"), dir.File("c.bmp"), "--cct", "1"}, {},
+                             &out, &err, true),
+              0);
+    EXPECT_EQ(err.find('\r'), std::string::npos) << err;
 }
 
 }  // namespace

@@ -138,12 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 #if !defined(_WIN32)
 // A .reg file standing in for a hive that cannot be parsed is still
-// reported, with exit code 0.
+// reported, with exit code 0, and named with the line at fault.
 TEST(SettingsCommandTest, ReportsABrokenSettingsFile) {
     const mirrowen_test::XdgEnvironment environment;
-    mirrowen_test::WriteWholeFile(environment.UserFile(), "not a registry file\n");
+    mirrowen_test::WriteWholeFile(environment.UserFile(), "\nnot a registry file\n");
     std::string out;
     EXPECT_EQ(RunCommand({"settings"}, &out), 0);
+    EXPECT_NE(out.find("user file:       " + environment.UserFile() +
+                       " (does not follow the .reg format: line 2: the first line is not "
+                       "\"Windows Registry Editor Version 5.00\""),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("result:          1009 (a settings file does not follow the .reg format)"),
               std::string::npos)
         << out;
@@ -156,7 +161,7 @@ struct FollowCase {
     std::vector<std::string> options;  // after "convert IN OUT"
     std::int32_t cct;                  // the conversion expected; -1 for an unchanged copy
     RgbTriple factors;
-    std::string out;
+    std::string status;  // expected on standard error
 };
 
 void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
@@ -174,7 +179,9 @@ TEST_P(ConvertFollowTest, WritesWhatAHostWould) {
     std::string out;
     std::string err;
     ASSERT_EQ(RunCommand(args, &out, &err), 0) << err;
-    EXPECT_NE(out.find(c.out), std::string::npos) << out;
+    // Status on standard error; standard output stays for data.
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find(c.status), std::string::npos) << err;
     const Bytes expected =
         c.cct < 0 ? FileBytes(dir.File("chart.bmp")) : ConvertedChartFile(c.cct, c.factors);
     EXPECT_EQ(FileBytes(dir.File("out.bmp")), expected);
