@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <csetjmp>
 #include <cstdlib>
@@ -31,6 +32,8 @@ struct ErrorManager {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    int missingData = 0;  // a warning that image data is missing was given
+    char warning[JMSG_LENGTH_MAX];
 };
 
 void OnErrorExit(j_common_ptr info) {
@@ -39,13 +42,23 @@ void OnErrorExit(j_common_ptr info) {
     std::longjmp(errors->jump, 1);
 }
 
-void OnMessage(j_common_ptr) {}  // warnings and traces are not shown
+// Warnings and traces are not shown. The library fills missing image data
+// with gray and warns; such an image is refused rather than converted.
+void OnEmit(j_common_ptr info, int level) {
+    ErrorManager* errors = reinterpret_cast<ErrorManager*>(info->err);
+    const int code = info->err->msg_code;
+    if (level < 0 && !errors->missingData && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
+        errors->missingData = 1;
+        (*info->err->format_message)(info, errors->warning);
+    }
+}
 
 void SetUpErrors(ErrorManager* errors) {
     jpeg_std_error(&errors->manager);
     errors->manager.error_exit = OnErrorExit;
-    errors->manager.output_message = OnMessage;
+    errors->manager.emit_message = OnEmit;
     errors->message[0] = '\0';
+    errors->warning[0] = '\0';
 }
 
 class DecompressGuard {
@@ -170,6 +183,10 @@ bool ReadJpeg(const Bytes& file, Image* image, std::string* refusal) {
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
+    if (errors.missingData) {
+        *refusal = std::string("is cut short or damaged: ") + errors.warning;
+        return false;
+    }
     return true;
 }
 

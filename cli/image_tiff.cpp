@@ -290,10 +290,13 @@ bool ToRgb(TIFF* tiff, const Layout& layout, const Bytes& stored, Image* image,
         const std::uint8_t* sample = stored.data() + p * spp;
         std::uint8_t rgb[3];
         if (layout.photometric == PHOTOMETRIC_PALETTE) {
-            const unsigned shift = wide ? 8 : 0;
-            rgb[0] = static_cast<std::uint8_t>(red[sample[0]] >> shift);
-            rgb[1] = static_cast<std::uint8_t>(green[sample[0]] >> shift);
-            rgb[2] = static_cast<std::uint8_t>(blue[sample[0]] >> shift);
+            // A 16-bit entry to the nearest 8-bit value.
+            auto eight = [wide](std::uint16_t v) {
+                return static_cast<std::uint8_t>(wide ? (v * 255u + 32767u) / 65535u : v);
+            };
+            rgb[0] = eight(red[sample[0]]);
+            rgb[1] = eight(green[sample[0]]);
+            rgb[2] = eight(blue[sample[0]]);
         } else if (layout.photometric == PHOTOMETRIC_RGB) {
             std::memcpy(rgb, sample, 3);
         } else {
