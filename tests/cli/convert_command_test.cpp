@@ -12,6 +12,7 @@
 
 #include "chart_files.h"
 #include "test_bitmap.h"
+#include "image.h"
 
 namespace {
 
@@ -168,6 +169,11 @@ Bytes OfForm(std::uint32_t headerSize, std::uint16_t bits, std::uint32_t compres
 // made, and a source named as its own destination stays as it was.
 TEST_P(ConvertRefusalTest, ExplainsAndWritesNothing) {
     const Refusal& c = GetParam();
+    const std::optional<mirrowen_cli::ImageFormat> format =
+        mirrowen_cli::FormatFromName(c.destination);
+    if (format && mirrowen_cli::FindCodec(*format) == nullptr) {
+        GTEST_SKIP() << "this build does not write " << c.destination;
+    }
     ScratchDirectory dir;
     const std::string source = dir.File("source.bmp");
     if (c.source.empty()) {
@@ -227,6 +233,31 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"missing_folder", {}, "none/out.png", {"none/out.png cannot be written: "}}),
     [](const ::testing::TestParamInfo<Refusal>& p) { return p.param.name; });
 
+// Where the command was built without a format's library, it says so.
+TEST(ConvertRefusalTest, NamesAMissingLibrary) {
+    if (mirrowen_cli::FindCodec(mirrowen_cli::ImageFormat::kPng) != nullptr) {
+        GTEST_SKIP() << "this build writes PNG files";
+    }
+    ScratchDirectory dir;
+    ASSERT_EQ(RunCommand({"chart", "-q", dir.File("chart.bmp")}), 0);
+    mirrowen_test::WriteBytes(dir.File("in.png"), {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    std::string err;
+    EXPECT_EQ(RunCommand({"convert", dir.File("chart.bmp"), dir.File("out.png"), "--cct=1"},
+                         nullptr, &err),
+              1);
+    EXPECT_NE(err.find("cannot write PNG files: this build of mirrowen was made without libpng "
+                       "(it converts bitmap files)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(RunCommand({"convert", dir.File("in.png"), dir.File("out.bmp"), "--cct=1"}, nullptr,
+                         &err),
+              1);
+    EXPECT_NE(err.find("in.png is a PNG file, which this build of mirrowen was made without "
+                       "libpng"),
+              std::string::npos)
+        << err;
+}
+
 // The chart as IN... --output-dir DIR: every input under its own name,
 // the ones that fail told and the others written.
 TEST(ConvertSeveralTest, WritesEachIntoTheFolder) {
@@ -236,6 +267,9 @@ TEST(ConvertSeveralTest, WritesEachIntoTheFolder) {
     std::filesystem::create_directories(dir.File("other"));
     ASSERT_EQ(RunCommand({"chart", dir.File("other/a.bmp")}), 0);
     const std::string folder = dir.File("out/new");
+    auto inFolder = [&folder](const std::string& name) {
+        return (std::filesystem::u8path(folder) / name).u8string();
+    };
     Bytes out;
     std::string err;
     EXPECT_EQ(RunWithStreams({"convert", dir.File("a.bmp"), dir.File("missing.bmp"),
@@ -245,13 +279,13 @@ TEST(ConvertSeveralTest, WritesEachIntoTheFolder) {
               1);
     EXPECT_TRUE(out.empty());
     const Bytes expected = ConvertedChartFile(5000, {1, 1, 1});
-    EXPECT_EQ(FileBytes(folder + "/a.bmp"), expected);
-    EXPECT_EQ(FileBytes(folder + "/b.bmp"), expected);
-    EXPECT_FALSE(std::filesystem::exists(folder + "/missing.bmp"));
+    EXPECT_EQ(FileBytes(inFolder("a.bmp")), expected);
+    EXPECT_EQ(FileBytes(inFolder("b.bmp")), expected);
+    EXPECT_FALSE(std::filesystem::exists(inFolder("missing.bmp")));
     for (const std::string& part :
-         {"converted " + dir.File("a.bmp") + " to " + folder + "/a.bmp at setting 5000",
+         {"converted " + dir.File("a.bmp") + " to " + inFolder("a.bmp") + " at setting 5000",
           "mirrowen convert: cannot convert " + dir.File("missing.bmp"),
-          folder + "/a.bmp is written from an earlier input already",
+          inFolder("a.bmp") + " is written from an earlier input already",
           std::string("converted 2 of 4 files into ") + folder + "\n"}) {
         EXPECT_NE(err.find(part), std::string::npos) << "missing: " << part << "\n" << err;
     }
@@ -270,7 +304,9 @@ TEST(ConvertSeveralTest, DrawsProgressOnATerminal) {
                              {}, &out, &err, true),
               0);
     EXPECT_NE(err.find("\r\x1b[K[>"), std::string::npos) << err;
-    EXPECT_NE(err.find("]  1/2  " + dir.File("b.bmp")), std::string::npos) << err;
+    // The file's name, shortened at the front to keep the line short.
+    EXPECT_NE(err.find("]  1/2  "), std::string::npos) << err;
+    EXPECT_NE(err.find("b.bmp\r\x1b[K"), std::string::npos) << err;
     // The bar is gone at the end; what stays is the summary.
     EXPECT_NE(err.find("\r\x1b[Kconverted 2 of 2 files into "), std::string::npos) << err;
     EXPECT_EQ(err.find("converted " + dir.File("a.bmp")), std::string::npos) << err;
