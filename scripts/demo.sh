@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev
+scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev \
+    libpng-dev libjpeg62-turbo-dev libtiff-dev
 
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
