@@ -29,9 +29,7 @@ const char kUsageStart[] =
     "Usage: mirrowen convert [OPTIONS] IN OUT\n"
     "       mirrowen convert [OPTIONS] IN... --output-dir DIR\n"
     "\n"
-    "Converts images as a printing host would, and writes each in the format of\n"
-    "its name's extension (.bmp, .png, .jpg, .tif), or with no or another\n"
-    "extension in the input's format.\n"
+    "Converts image files as a printing host would.\n"
     "\n"
     "  --cct N            colour-temperature setting (0: no temperature correction);\n"
     "                     without it the colour-follow settings are read as a\n"
@@ -51,6 +49,8 @@ const char kUsageStart[] =
     "\n";
 
 const char kImageFormats[] =
+    "Each output is written in the format of its name's extension (.bmp, .png,\n"
+    ".jpg, .tif), or with no or another extension in the input's format.\n"
     "24-bit bitmaps are converted by the library's BmpPathConvert. PNG, JPEG and\n"
     "TIFF images with 8 bits per channel are converted by its BmpBufferConvert,\n"
     "their red, green and blue exactly as a bitmap's pixels: an alpha channel is\n"
@@ -59,7 +59,8 @@ const char kImageFormats[] =
     "kept; JPEG is written at quality 95 without chroma subsampling.\n";
 
 const char kBitmapsOnly[] =
-    "This build converts 24-bit bitmaps, with the library's BmpPathConvert.\n";
+    "This build converts 24-bit bitmaps only, with the library's BmpPathConvert\n"
+    "(it was made without the libraries for PNG, JPEG and TIFF).\n";
 
 const char kUsageEnd[] =
     "\n"

@@ -219,8 +219,9 @@ std::optional<std::string> LibraryPath(const std::string& path) {
         return path.empty() ? std::optional<std::string>(path) : std::nullopt;
     }
     BOOL lossy = FALSE;
-    const int size = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(),
-                                         static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
+    const int size =
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(),
+                            static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
     if (size <= 0 || lossy) {
         return std::nullopt;
     }

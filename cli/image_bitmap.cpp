@@ -32,7 +32,8 @@ bool ReadBitmap(const Bytes& file, Image* image, std::string* refusal) {
         }
     }
     if (bitmap.xPixelsPerMetre > 0 && bitmap.yPixelsPerMetre > 0) {
-        image->resolution = {Resolution::Unit::kPerMetre, static_cast<double>(bitmap.xPixelsPerMetre),
+        image->resolution = {Resolution::Unit::kPerMetre,
+                             static_cast<double>(bitmap.xPixelsPerMetre),
                              static_cast<double>(bitmap.yPixelsPerMetre)};
     }
     return true;

@@ -126,8 +126,8 @@ void ReadMetadata(jpeg_decompress_struct* info, const IccGuard& icc, Image* imag
         if (IsExif(marker)) {
             image->exif.assign(marker->data + kExifPrefixSize, marker->data + marker->data_length);
         } else if (!IsIcc(marker)) {
-            image->jpegMarkers.emplace_back(marker->marker,
-                                            Bytes(marker->data, marker->data + marker->data_length));
+            image->jpegMarkers.emplace_back(
+                marker->marker, Bytes(marker->data, marker->data + marker->data_length));
         }
     }
 }

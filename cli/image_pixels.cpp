@@ -19,12 +19,13 @@ constexpr std::size_t kBandBytes = std::size_t{4} << 20;
 
 bool ConvertImagePixels(Image* image, RgbTriple* factors, std::int32_t cct, std::string* refusal) {
     const std::size_t width = static_cast<std::size_t>(image->width);
+    const std::size_t height = static_cast<std::size_t>(image->height);
     const std::size_t channels = image->alpha ? 4 : 3;
     const std::size_t stride = (3 * width + 3) / 4 * 4;
     const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / std::max<std::size_t>(stride, 1));
-    std::vector<std::uint8_t> band(stride * std::min(bandRows, static_cast<std::size_t>(image->height)));
-    for (std::size_t first = 0; first < static_cast<std::size_t>(image->height); first += bandRows) {
-        const std::size_t rows = std::min(bandRows, static_cast<std::size_t>(image->height) - first);
+    std::vector<std::uint8_t> band(stride * std::min(bandRows, height));
+    for (std::size_t first = 0; first < height; first += bandRows) {
+        const std::size_t rows = std::min(bandRows, height - first);
         for (std::size_t r = 0; r < rows; ++r) {
             const std::uint8_t* from = image->samples.data() + (first + r) * width * channels;
             std::uint8_t* to = band.data() + r * stride;

@@ -28,13 +28,15 @@ struct TiffMemory {
     std::string error;  // libtiff's first error message
 };
 
-std::uint64_t MemorySize(const TiffMemory* m) { return m->in != nullptr ? m->in->size() : m->out->size(); }
+std::uint64_t MemorySize(const TiffMemory* m) {
+    return m->in != nullptr ? m->in->size() : m->out->size();
+}
 
 tmsize_t ReadProc(thandle_t handle, void* data, tmsize_t size) {
     TiffMemory* m = static_cast<TiffMemory*>(handle);
     const std::uint64_t total = MemorySize(m);
     const std::uint64_t left = m->at < total ? total - m->at : 0;
-    const std::uint64_t count = static_cast<std::uint64_t>(size) < left ? static_cast<std::uint64_t>(size) : left;
+    const std::uint64_t count = std::min(static_cast<std::uint64_t>(size), left);
     const std::uint8_t* from = m->in != nullptr ? m->in->data() : m->out->data();
     std::memcpy(data, from + m->at, count);
     m->at += count;
@@ -327,8 +329,8 @@ void ReadMetadata(TIFF* tiff, const Layout& layout, Image* image) {
     float x = 0.0f;
     float y = 0.0f;
     std::uint16_t unit = RESUNIT_INCH;
-    if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x) && TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y) &&
-        x > 0.0f && y > 0.0f) {
+    if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x) &&
+        TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y) && x > 0.0f && y > 0.0f) {
         TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
         image->resolution = {unit == RESUNIT_CENTIMETER ? Resolution::Unit::kPerCentimetre
                              : unit == RESUNIT_NONE     ? Resolution::Unit::kAspectOnly
@@ -377,9 +379,8 @@ bool WriteTiff(const Image& image, Bytes* file, std::vector<std::string>*, std::
     }
     TIFF* t = tiff.get();
     const std::uint16_t channels = image.alpha ? 4 : 3;
-    const std::uint16_t compression = image.tiffCompression != 0 && KeptCompression(image.tiffCompression)
-                                          ? image.tiffCompression
-                                          : COMPRESSION_LZW;
+    const bool keep = image.tiffCompression != 0 && KeptCompression(image.tiffCompression);
+    const std::uint16_t compression = keep ? image.tiffCompression : COMPRESSION_LZW;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image.width));
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(image.height));
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
