@@ -22,7 +22,8 @@ bool ConvertImagePixels(Image* image, RgbTriple* factors, std::int32_t cct, std:
     const std::size_t height = static_cast<std::size_t>(image->height);
     const std::size_t channels = image->alpha ? 4 : 3;
     const std::size_t stride = (3 * width + 3) / 4 * 4;
-    const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / std::max<std::size_t>(stride, 1));
+    const std::size_t bandRows =
+        std::max<std::size_t>(1, kBandBytes / std::max<std::size_t>(stride, 1));
     std::vector<std::uint8_t> band(stride * std::min(bandRows, height));
     for (std::size_t first = 0; first < height; first += bandRows) {
         const std::size_t rows = std::min(bandRows, height - first);
