@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "chart_files.h"
-#include "test_bitmap.h"
 #include "image.h"
+#include "test_bitmap.h"
 
 namespace {
 
