@@ -65,6 +65,10 @@ bool DecodeBitmapFile(const std::vector<std::uint8_t>& file, Bitmap* bitmap,
         layout.marked ? mirrowen::ReadInt32Le(file.data() + kXResolutionOffset) : 0;
     bitmap->yPixelsPerMetre =
         layout.marked ? mirrowen::ReadInt32Le(file.data() + kYResolutionOffset) : 0;
+    if (layout.profileEmbedded) {
+        bitmap->profile.assign(file.begin() + static_cast<std::ptrdiff_t>(layout.profileStart),
+                               file.begin() + static_cast<std::ptrdiff_t>(layout.profileEnd));
+    }
     const auto first = file.begin() + static_cast<std::ptrdiff_t>(layout.pixelOffset);
     bitmap->pixels.assign(first, first + static_cast<std::ptrdiff_t>(layout.rowsEnd -
                                                                      layout.pixelOffset));

@@ -19,6 +19,7 @@ struct Bitmap {
     std::vector<std::uint8_t> pixels;
     std::int32_t xPixelsPerMetre = 2835;  // 72 dots per inch; 0 for unknown
     std::int32_t yPixelsPerMetre = 2835;
+    std::vector<std::uint8_t> profile;    // an embedded ICC profile (read only)
 };
 
 // 3 x width rounded up to a multiple of 4.

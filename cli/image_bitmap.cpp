@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// 24-bit bitmaps as images: read in the layout the library's file converter
-// writes (bottom-up blue-green-red rows), written with a standard header.
-// Bitmaps carry neither an alpha channel nor, in that layout, a profile.
+// 24-bit bitmaps as images: read in every layout the library's file
+// converter takes (bottom-up blue-green-red rows, an embedded profile kept),
+// written with a standard 54-byte header, which carries no profile. Bitmaps
+// have no alpha channel.
 #include <cstdint>
 
 #include "bitmap_file.h"
@@ -18,6 +19,7 @@ bool ReadBitmap(const Bytes& file, Image* image, std::string* refusal) {
     }
     image->width = bitmap.width;
     image->height = bitmap.height;
+    image->iccProfile = bitmap.profile;
     image->samples.resize(static_cast<std::size_t>(bitmap.width) * 3 *
                           static_cast<std::size_t>(bitmap.height));
     const std::size_t stride = static_cast<std::size_t>(BitmapRowStride(bitmap.width));
@@ -52,7 +54,7 @@ bool WriteBitmap(const Image& image, Bytes* file, std::vector<std::string>* note
         return false;
     }
     if (!image.iccProfile.empty()) {
-        notes->push_back("the ICC profile is not kept: these bitmaps carry none");
+        notes->push_back("the ICC profile is not kept: the bitmaps written carry none");
     }
     Bitmap bitmap;
     bitmap.width = image.width;

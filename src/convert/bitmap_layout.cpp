@@ -121,6 +121,9 @@ BitmapLayout ExamineBitmap(const std::uint8_t* head, std::size_t headBytes,
             if (profileEnd > layout.keptBytes) {
                 layout.keptBytes = profileEnd;
             }
+            layout.profileEmbedded = space == kProfileEmbedded;
+            layout.profileStart = profileStart;
+            layout.profileEnd = profileEnd;
         }
     }
     if (sizeKnown && layout.keptBytes > size) {

@@ -50,6 +50,9 @@ struct BitmapLayout {
     std::int32_t rowBytes = 0;         // 3 x width rounded up to a multiple of 4
     std::uint64_t rowsEnd = 0;         // just after the last row
     std::uint64_t keptBytes = 0;       // bytes of the file the destination gets
+    bool profileEmbedded = false;      // a 124-byte header's profile is the profile itself,
+    std::uint64_t profileStart = 0;    // not a file name; where a profile lies in the
+    std::uint64_t profileEnd = 0;      // file, 0 and 0 for none
     std::int64_t fileBytes = -1;       // the file's size, -1 when unknown
 };
 

@@ -198,7 +198,8 @@ TEST_P(ImageMetadataTest, KeepsProfileAndResolution) {
     mirrowen_test::WriteBytes(dir.File("profile.icc"), TestProfile());
     ASSERT_EQ(RunCommand({"chart", "-q", dir.File("chart.bmp")}), 0);
     ASSERT_TRUE(Magick(Quoted(dir.File("chart.bmp")) + " -profile " +
-                       Quoted(dir.File("profile.icc")) + " -density 300 -units PixelsPerInch " +
+                       Quoted(dir.File("profile.icc")) +
+                       " -density 300 -units PixelsPerInch -type TrueColor " +
                        Quoted(dir.File(source))));
     std::string err;
     ASSERT_EQ(Convert(dir.File(source), dir.File(output), &err), 0) << err;
@@ -219,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImageMetadataTest,
                                            Kept{"tiff_to_tiff", "tif", "tif"},
                                            Kept{"tiff_to_png", "tif", "png"},
                                            Kept{"jpeg_to_jpeg", "jpg", "jpg"},
-                                           Kept{"jpeg_to_png", "jpg", "png"}),
+                                           Kept{"jpeg_to_png", "jpg", "png"},
+                                           // A bitmap with a 124-byte header and a profile.
+                                           Kept{"bitmap_to_png", "bmp", "png"},
+                                           Kept{"bitmap_to_tiff", "bmp", "tif"}),
                          [](const ::testing::TestParamInfo<Kept>& p) { return p.param.name; });
 
 TEST(ImageJpegTest, WritesHighQualityWithoutSubsampling) {
