@@ -26,20 +26,28 @@ std::wstring ProgramFolder() {
     return std::filesystem::path(std::wstring(path, length)).parent_path().wstring();
 }
 
-// Runs mirrowen.exe with `arguments` in `folder`; its exit code, and what it
-// wrote to standard error in `*err`.
-DWORD RunMirrowenExe(const std::wstring& folder, const std::wstring& arguments, std::string* err) {
+// Runs mirrowen.exe with `arguments` in `folder`, standard input from the
+// file `in` when given and standard output into `out` when given; its exit
+// code, and what it wrote to standard error in `*err`.
+DWORD RunMirrowenExe(const std::wstring& folder, const std::wstring& arguments, std::string* err,
+                     const std::wstring& in = L"", const std::wstring& out = L"") {
     const std::wstring program = ProgramFolder() + L"\\mirrowen.exe";
     std::wstring line = L"\"" + program + L"\" " + arguments;
     const std::wstring errFile = folder + L"\\stderr.txt";
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE errHandle = CreateFileW(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                    CREATE_ALWAYS, 0, nullptr);
+    HANDLE inHandle = in.empty() ? GetStdHandle(STD_INPUT_HANDLE)
+                                 : CreateFileW(in.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                                               OPEN_EXISTING, 0, nullptr);
+    HANDLE outHandle = out.empty() ? errHandle
+                                   : CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                                 &inherit, CREATE_ALWAYS, 0, nullptr);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = errHandle;
+    startup.hStdInput = inHandle;
+    startup.hStdOutput = outHandle;
     startup.hStdError = errHandle;
     PROCESS_INFORMATION process = {};
     DWORD code = 9999;
@@ -51,6 +59,12 @@ DWORD RunMirrowenExe(const std::wstring& folder, const std::wstring& arguments, 
         CloseHandle(process.hProcess);
     }
     CloseHandle(errHandle);
+    if (!in.empty()) {
+        CloseHandle(inHandle);
+    }
+    if (!out.empty()) {
+        CloseHandle(outHandle);
+    }
     std::ifstream said(std::filesystem::path(errFile), std::ios::binary);
     *err = std::string(std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>());
     return code;
@@ -76,6 +90,21 @@ TEST(UnicodeNamesTest, TheCommandTakesAnyName) {
     ASSERT_TRUE(file.is_open());
     const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes, ConvertedChartFile(5000, {1, 1, 1}));
+}
+
+// Standard input and output in binary mode: the bitmap's bytes (CR, LF and
+// Ctrl-Z among them) pass unchanged.
+TEST(UnicodeNamesTest, PipesCarryBinaryImages) {
+    ScratchDirectory dir;
+    const std::wstring folder = std::filesystem::path(dir.Path()).wstring();
+    ASSERT_EQ(RunCommand({"chart", "-q", dir.File("chart.bmp")}), 0);
+    std::string err;
+    ASSERT_EQ(RunMirrowenExe(folder, L"convert - - --cct 5000", &err, folder + L"\\chart.bmp",
+                             folder + L"\\piped.bmp"),
+              0u)
+        << err;
+    EXPECT_EQ(FileBytes(dir.File("piped.bmp")), ConvertedChartFile(5000, {1, 1, 1}));
+    EXPECT_NE(err.find("converted standard input to standard output"), std::string::npos) << err;
 }
 
 TEST(UnicodeNamesTest, WithoutTheManifestNamesOutsideTheCodePageAreRefused) {
