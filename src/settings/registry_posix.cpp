@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The registry layer where there is no Windows registry: each hive is a
-// registry export file (.reg) in the XDG configuration directories, read at
-// most once for each snapshot (each call of the settings reader) and never
-// written.
-//
-//   per user      $XDG_CONFIG_HOME/mirrowen/user.reg ($HOME/.config when unset)
-//   machine-wide  mirrowen/system.reg in the first directory of
-//                 $XDG_CONFIG_DIRS (/etc/xdg when unset) that holds one
+// registry export file (.reg) in the XDG configuration directories (see
+// hive_files.h), read at most once for each snapshot (each call of the
+// settings reader) and never written.
 #include "settings/registry.h"
 
 #include <fcntl.h>
@@ -15,13 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "settings/hive_files.h"
 #include "settings/reg_file.h"
 
 namespace mirrowen {
@@ -51,51 +47,44 @@ struct RegistryKey {
 
 namespace {
 
-// A hive file larger than this is not a settings file: it is refused as not
-// following the format, so that no file can make an open slow or costly.
-constexpr std::size_t kMaxHiveFileBytes = 1 << 20;
+// A descriptor closed when it goes out of scope, on every path.
+class Descriptor {
+public:
+    Descriptor() = default;
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd) { fd_ = fd; }
 
-// A variable's value if it is an absolute path; relative ones are ignored,
-// as the XDG base directory rules ask.
-std::string AbsolutePathFrom(const char* value) {
-    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
-}
+private:
+    int fd_ = -1;
+};
 
 // Opens a file read-only without blocking (a FIFO must not hang the call).
-// Returns 0 with `*fd`, 2 when there is no such file, 5 otherwise.
-std::int32_t OpenFile(const std::string& path, int* fd) {
+// Returns 0 with `fd` set, 2 when there is no such file, 5 otherwise.
+std::int32_t OpenFile(const std::string& path, Descriptor& fd) {
     const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? kErrorFileNotFound : kErrorAccessDenied;
+        return NoHiveFileThere(errno) ? kErrorFileNotFound : kErrorAccessDenied;
     }
-    *fd = opened;
+    fd.reset(opened);
     return kErrorSuccess;
 }
 
-// Opens the file that stands in for `hive`.
-std::int32_t OpenHiveFile(Hive hive, int* fd) {
+// Opens the file that stands in for `hive`: the user's, or the first
+// machine-wide one that is there.
+std::int32_t OpenHiveFile(Hive hive, Descriptor& fd) {
     if (hive == Hive::kCurrentUser) {
-        std::string home = AbsolutePathFrom(std::getenv("XDG_CONFIG_HOME"));
-        if (home.empty()) {
-            home = AbsolutePathFrom(std::getenv("HOME"));
-            if (home.empty()) {
-                return kErrorFileNotFound;
-            }
-            home += "/.config";
-        }
-        return OpenFile(home + "/mirrowen/user.reg", fd);
+        const std::string file = UserHiveFile();
+        return file.empty() ? kErrorFileNotFound : OpenFile(file, fd);
     }
-    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
-    const std::string_view list = dirs != nullptr && dirs[0] != '\0' ? dirs : "/etc/xdg";
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t end = std::min(list.find(':', start), list.size());
-        const std::string_view dir = list.substr(start, end - start);
-        start = end + 1;
-        if (dir.empty() || dir.front() != '/') {
-            continue;
-        }
-        const std::int32_t status = OpenFile(std::string(dir) + "/mirrowen/system.reg", fd);
+    for (const std::string& file : SystemHiveFiles()) {
+        const std::int32_t status = OpenFile(file, fd);
         if (status != kErrorFileNotFound) {
             return status;
         }
@@ -106,13 +95,13 @@ std::int32_t OpenHiveFile(Hive hive, int* fd) {
 // Reads the whole hive file: 0, 2 or 5 as for OpenFile, 5 for anything but a
 // regular file or a failed read, 1009 for a file above the size limit.
 std::int32_t ReadHiveFile(Hive hive, std::vector<std::uint8_t>* bytes) {
-    int fd = -1;
-    std::int32_t status = OpenHiveFile(hive, &fd);
+    Descriptor fd;
+    std::int32_t status = OpenHiveFile(hive, fd);
     if (status != kErrorSuccess) {
         return status;
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         status = kErrorAccessDenied;
     } else {
         // Read up to one byte past the limit, so a larger file is seen. The
@@ -129,7 +118,7 @@ std::int32_t ReadHiveFile(Hive hive, std::vector<std::uint8_t>* bytes) {
             if (have == bytes->size()) {
                 bytes->resize(std::min(kReadLimit, 2 * bytes->size()));
             }
-            const ssize_t got = read(fd, bytes->data() + have, bytes->size() - have);
+            const ssize_t got = read(fd.get(), bytes->data() + have, bytes->size() - have);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -147,7 +136,6 @@ std::int32_t ReadHiveFile(Hive hive, std::vector<std::uint8_t>* bytes) {
             status = kErrorBadDb;
         }
     }
-    close(fd);
     return status;
 }
 
