@@ -19,12 +19,16 @@ int main(int argc, char** argv) {
     // The targets are judged on the runs in turns, which a shared machine's
     // changing load disturbs least; the figures from separate runs follow.
     mirrowen_bench::RatioReporter reporter({
-        {"in-place BmpBufferConvert / in-place memory pass (in turns)", "InPlaceInTurns", "time",
-         kInverseCounter, 0.9, true},
+        {"in-place BmpBufferConvert / in-place memory pass (in turns)", "InPlaceInTurns/print",
+         "time", kInverseCounter, 0.9, true},
         {"  the same, run separately", "InPlaceBmpBufferConvert", "InPlaceMemoryPass",
          kThroughput, 0, true},
-        {"  with factors that need corrections / memory pass", "InPlaceCorrectedFactors",
-         "InPlaceMemoryPass", kThroughput, 0, true},
+        {"  0.7 on the channel of gain 1 (3 corrected values)",
+         "InPlaceInTurns/gain_one_corrected", "time", kInverseCounter, 0.9, true},
+        {"  setting 0, factors 0.7, 0.58, 0.35 (3 corrected values)",
+         "InPlaceInTurns/all_corrected", "time", kInverseCounter, 0.9, true},
+        {"  setting 0, factors 0.7, 0.58, 1 (3 corrected, 1 kept)",
+         "InPlaceInTurns/kept_and_corrected", "time", kInverseCounter, 0.9, true},
         {"  AVX2 kernel / memory pass", "InPlaceAvx2Kernel", "InPlaceMemoryPass", kThroughput, 0,
          true},
         {"  SSE2 kernel / memory pass", "InPlaceSse2Kernel", "InPlaceMemoryPass", kThroughput, 0,

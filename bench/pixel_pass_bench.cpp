@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // In-place conversion of a page against the memory limit of an in-place
-// pass and against the plain per-byte double loop.
+// pass: at a typical print's setting and factors, at factors whose
+// multipliers need corrections, and with each kernel forced.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -12,9 +13,9 @@
 #endif
 
 #include "color/blackbody_gains.h"
-#include "convert/kernels/cpu_features.h"
 #include "convert/kernels/kernel_dispatch.h"
 #include "mirrowen.h"
+#include "platform/processor.h"
 #include "page_image.h"
 #include "paired_turns.h"
 
@@ -77,7 +78,8 @@ void FlipSse2(std::uint8_t* bytes, std::size_t size, std::uint8_t key) {
 }
 
 void Flip(std::uint8_t* bytes, std::size_t size, std::uint8_t key) {
-    if (mirrowen::HasAvx2()) {
+    static const bool avx2 = mirrowen::QueryProcessorFeatures().avx2;
+    if (avx2) {
         FlipAvx2(bytes, size, key);
     } else {
         FlipSse2(bytes, size, key);
@@ -115,8 +117,19 @@ void InPlaceBmpBufferConvert(benchmark::State& state) {
     SetPageBytes(state);
 }
 
-// The memory pass and the conversion in turns.
-void InPlaceInTurns(benchmark::State& state) {
+// The memory pass and the conversion at `cct` with `factors` in turns. The
+// kernels' work per byte depends only on the number of corrected values
+// (0 to 3) and on whether a channel keeps its bytes, so these cases cover
+// every factor text of up to three decimals at every setting:
+//   print: the typical print; blue has the gain 1 and the factor 1, so it
+//     keeps its bytes;
+//   gain_one_corrected: the double nearest 0.7 on the channel whose gain
+//     is 1, three corrected values;
+//   all_corrected: the setting 0 with the doubles nearest 0.7, 0.58 and
+//     0.35 on all three channels, three corrected values;
+//   kept_and_corrected: the setting 0 with 1 on one channel besides 0.7
+//     and 0.58, the most work per byte.
+void InPlaceInTurns(benchmark::State& state, std::int32_t cct, RgbTriple factors) {
     std::vector<std::uint8_t>& page = Page();
     BmpBuffer image = {kPageWidth, kPageHeight, 24, page.data()};
     std::uint8_t key = 0x5A;
@@ -128,24 +141,9 @@ void InPlaceInTurns(benchmark::State& state) {
             return true;
         },
         [&] {
-            RgbTriple factors = kPrintFactors;
-            return BmpBufferConvert(&image, &factors, kPrintCct) == 0;
+            RgbTriple used = factors;
+            return BmpBufferConvert(&image, &used, cct) == 0;
         });
-}
-
-// Factors whose multipliers need corrections for a few byte values (the
-// doubles nearest 0.7, 0.58 and 0.35), without a temperature.
-void InPlaceCorrectedFactors(benchmark::State& state) {
-    std::vector<std::uint8_t>& page = Page();
-    BmpBuffer image = {kPageWidth, kPageHeight, 24, page.data()};
-    for (auto _ : state) {
-        RgbTriple factors = {0.7, 0.58, 0.35};
-        if (BmpBufferConvert(&image, &factors, 0) != 0) {
-            state.SkipWithError("BmpBufferConvert failed");
-        }
-        benchmark::ClobberMemory();
-    }
-    SetPageBytes(state);
 }
 
 // One kernel forced, with the channel factors of the setting above.
@@ -171,8 +169,18 @@ void InPlaceTableKernel(benchmark::State& state) { InPlaceKernel(state, PixelKer
 
 BENCHMARK(InPlaceMemoryPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InPlaceBmpBufferConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(InPlaceInTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(InPlaceCorrectedFactors)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(InPlaceInTurns, print, kPrintCct, kPrintFactors)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(InPlaceInTurns, gain_one_corrected, kPrintCct, RgbTriple{0.9, 0.95, 0.7})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(InPlaceInTurns, all_corrected, 0, RgbTriple{0.7, 0.58, 0.35})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(InPlaceInTurns, kept_and_corrected, 0, RgbTriple{0.7, 0.58, 1.0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(InPlaceScalarKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InPlaceTableKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,21 +5,23 @@
 //
 // Input: width, height, bitsPerPixel, cct (int32 each), the red, green and
 // blue factors (doubles), a flag byte (bit 0: null pixels, bit 1: null
-// factors, bit 2: null image, bits 3-4: the kernel, chosen as by size or
-// named through MIRROWEN_KERNEL), then the pixel bytes, repeated to fill the
-// block. Checked: the result is 0 or -1; -1 exactly for the records that are
-// refused, and then nothing changed; after 0 the factor triple follows the
-// zero-red rule and every byte, row padding included, is the reference
-// kernel's.
-#include <stdlib.h>
-
+// factors, bit 2: null image, bits 3-5: the kernel, modulo one more than the
+// kernels: 0 is BmpBufferConvert itself with the kernel chosen at load time,
+// k the k-th kernel of the name table through the same checks), then the
+// pixel bytes, repeated to fill the block. Checked: the result is 0 or -1;
+// -1 exactly for the records that are refused, and then nothing changed;
+// after 0 the factor triple follows the zero-red rule and every byte, row
+// padding included, is the reference kernel's.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "color/blackbody_gains.h"
+#include "convert/buffer_convert.h"
+#include "convert/kernels/pixel_kernels.h"
 #include "convert/kernels/scalar_kernel.h"
 #include "convert/row_layout.h"
 #include "fuzz_input.h"
@@ -46,12 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool nullPixels = (flags & 1) != 0;
     const bool nullFactors = (flags & 2) != 0;
     const bool nullImage = (flags & 4) != 0;
-    static const char* const kKernels[] = {nullptr, "table", "sse2", "avx2"};
-    if (const char* kernel = kKernels[(flags >> 3) & 3]) {
-        setenv("MIRROWEN_KERNEL", kernel, 1);
-    } else {
-        unsetenv("MIRROWEN_KERNEL");
-    }
+    constexpr int kKernels = static_cast<int>(std::size(mirrowen::kPixelKernelNames));
+    const int kernel = ((flags >> 3) & 7) % (kKernels + 1);
 
     std::int32_t stride = 0;
     const bool strideFits = mirrowen::RowStride(image.bitsPerPixel, image.width, &stride);
@@ -88,8 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cct == 0 || mirrowen::TemperatureToGains(mirrowen::CctToTemperature(cct), &gains) == 0;
     const bool refused = nullImage || nullFactors || badRecord || (nullPixels && hasPixels) || !gainsOk;
 
+    const BmpBuffer* const record = nullImage ? nullptr : &image;
+    RgbTriple* const triple = nullFactors ? nullptr : &factors;
     const std::int32_t result =
-        BmpBufferConvert(nullImage ? nullptr : &image, nullFactors ? nullptr : &factors, cct);
+        kernel == 0 ? BmpBufferConvert(record, triple, cct)
+                    : mirrowen::ConvertBuffer(mirrowen::kPixelKernelNames[kernel - 1].kernel,
+                                              record, triple, cct);
     Check(result == 0 || result == -1, "result is 0 or -1");
     Check((result == -1) == refused, "-1 exactly for refused records");
     if (result != 0) {

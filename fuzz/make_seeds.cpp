@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/kernels/pixel_kernels.h"
 #include "test_bitmap.h"
 
 namespace {
@@ -96,10 +97,15 @@ void BufferConvertSeeds(SeedWriter& seeds) {
     seeds.Write(t, "null_pixels", Record(2, 2, 24, 0, 1, 1, 1, 1, pixel));
     seeds.Write(t, "null_factors", Record(2, 2, 24, 5000, 1, 1, 1, 2, pixel));
     seeds.Write(t, "null_image", Record(2, 2, 24, 5000, 1, 1, 1, 4, pixel));
-    // The kernels by name (flag bits 3-4), on rows long enough for whole vectors.
-    seeds.Write(t, "table_kernel", Record(37, 3, 24, 5000, 0.7, 0.58, 0.35, 1 << 3, pixel));
-    seeds.Write(t, "sse2_kernel", Record(37, 3, 24, 5000, 0.7, 0.58, 0.35, 2 << 3, pixel));
-    seeds.Write(t, "avx2_kernel", Record(37, 3, 24, 5000, 0.7, 0.58, 0.35, 3 << 3, pixel));
+    // Each kernel of the name table (flag bits 3-5), on rows long enough for
+    // whole vectors, with corrected values, and also with a kept channel.
+    std::uint8_t index = 1;
+    for (const mirrowen::PixelKernelEntry& entry : mirrowen::kPixelKernelNames) {
+        const std::uint8_t flags = static_cast<std::uint8_t>(index++ << 3);
+        const std::string name = entry.name;
+        seeds.Write(t, name + "_kernel", Record(37, 3, 24, 5000, 0.7, 0.58, 0.35, flags, pixel));
+        seeds.Write(t, name + "_kernel_kept", Record(37, 3, 24, 0, 0.7, 0.58, 1, flags, pixel));
+    }
     seeds.Write(t, "large_image", Record(400, 300, 24, 6500, 0.9, 0.95, 1, 0, pixel));
 }
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // BmpBufferConvert: in-place conversion of a caller's 24-bit image.
+#include "convert/buffer_convert.h"
+
 #include <cstddef>
 #include <type_traits>
 
 #include "convert/gain_pass.h"
 #include "convert/row_layout.h"
+#include "load_time.h"
 #include "mirrowen.h"
 
 namespace {
@@ -26,19 +29,28 @@ constexpr std::int32_t kMinBitsPerPixel = 24;
 
 }  // namespace
 
-extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL BmpBufferConvert(const BmpBuffer* image,
-                                                                    RgbTriple* factors,
-                                                                    std::int32_t cct) {
+namespace mirrowen {
+
+std::int32_t ConvertBuffer(PixelKernel kernel, const BmpBuffer* image, RgbTriple* factors,
+                           std::int32_t cct) noexcept {
     if (image == nullptr || image->bitsPerPixel < kMinBitsPerPixel) {
         return -1;
     }
     std::int32_t stride = 0;
-    if (!mirrowen::RowStride(image->bitsPerPixel, image->width, &stride)) {
+    if (!RowStride(image->bitsPerPixel, image->width, &stride)) {
         return -1;
     }
     if (image->pixels == nullptr && image->width > 0 && image->height > 0) {
         return -1;
     }
-    return mirrowen::ApplyGainPass(image->width, image->height, stride, image->pixels,
-                                   image->pixels, factors, cct);
+    return ApplyGainPass(kernel, image->width, image->height, stride, image->pixels,
+                         image->pixels, factors, cct);
+}
+
+}  // namespace mirrowen
+
+extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL BmpBufferConvert(const BmpBuffer* image,
+                                                                    RgbTriple* factors,
+                                                                    std::int32_t cct) {
+    return mirrowen::ConvertBuffer(mirrowen::kLoadTime.pixelKernel, image, factors, cct);
 }

@@ -3,12 +3,13 @@
 
 #include "color/blackbody_gains.h"
 #include "convert/kernels/kernel_dispatch.h"
+#include "load_time.h"
 
 namespace mirrowen {
 
-std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t stride,
-                           const std::uint8_t* src, std::uint8_t* dst, RgbTriple* factors,
-                           std::int32_t cct) {
+std::int32_t ApplyGainPass(PixelKernel kernel, std::int32_t width, std::int32_t height,
+                           std::int32_t stride, const std::uint8_t* src, std::uint8_t* dst,
+                           RgbTriple* factors, std::int32_t cct) {
     RgbTriple gains;
     if (SettingToGains(cct, &gains) != 0) {
         return -1;
@@ -27,9 +28,14 @@ std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t
     }
     const ChannelFactors channel = {gains.blue * factors->blue, gains.green * factors->green,
                                     gains.red * factors->red};
-    const std::int64_t pixelBytes = std::int64_t{3} * width * height;
-    ConvertPixels(PreferredPixelKernel(pixelBytes), channel, width, height, stride, src, dst);
+    ConvertPixels(kernel, channel, width, height, stride, src, dst);
     return 0;
+}
+
+std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t stride,
+                           const std::uint8_t* src, std::uint8_t* dst, RgbTriple* factors,
+                           std::int32_t cct) {
+    return ApplyGainPass(kLoadTime.pixelKernel, width, height, stride, src, dst, factors, cct);
 }
 
 }  // namespace mirrowen

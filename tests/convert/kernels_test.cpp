@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Every pixel kernel against the scalar one, which defines the bytes.
+// Every pixel kernel against the scalar one, which defines the bytes; the
+// fit of the SIMD kernels' multipliers; the choice of kernel.
 #include "convert/kernels/kernel_dispatch.h"
 
 #include <gtest/gtest.h>
@@ -8,36 +9,29 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "color/blackbody_gains.h"
+#include "convert/kernels/channel_multipliers.h"
+#include "convert/kernels/channel_tables.h"
+#include "convert/kernels/kernel_choice.h"
+#include "convert/kernels/pixel_kernels.h"
 #include "convert/kernels/scalar_kernel.h"
+#include "load_time.h"
 
 namespace mirrowen {
 
-// Parameterised tests print the kernel by name.
-void PrintTo(PixelKernel kernel, std::ostream* os) {
-    switch (kernel) {
-        case PixelKernel::kScalar: *os << "scalar"; return;
-        case PixelKernel::kTable: *os << "table"; return;
-        case PixelKernel::kSse2: *os << "sse2"; return;
-        case PixelKernel::kAvx2: *os << "avx2"; return;
-    }
-}
+// Parameterised tests print kernels by name.
+void PrintTo(PixelKernel kernel, std::ostream* os) { *os << PixelKernelName(kernel); }
+void PrintTo(const PixelKernelEntry& entry, std::ostream* os) { *os << entry.name; }
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Name(PixelKernel kernel) {
-    std::ostringstream os;
-    PrintTo(kernel, &os);
-    return os.str();
-}
+bool Runs(PixelKernel kernel) { return PixelKernelRuns(kernel, kLoadTime.processor); }
 
 // Factors whose products with some byte values land on or next to whole
 // numbers, where a multiply-shift is most likely to go wrong.
@@ -94,13 +88,15 @@ Bytes EveryByteValue() {
     return row;
 }
 
-class KernelTest : public ::testing::TestWithParam<PixelKernel> {
+// Every kernel of the table, skipped where the processor lacks it.
+class KernelTest : public ::testing::TestWithParam<PixelKernelEntry> {
 protected:
     void SetUp() override {
-        if (!PixelKernelAvailable(GetParam())) {
-            GTEST_SKIP() << Name(GetParam()) << " is not available here";
+        if (!Runs(Kernel())) {
+            GTEST_SKIP() << GetParam().name << " does not run here";
         }
     }
+    PixelKernel Kernel() const { return GetParam().kernel; }
 };
 
 TEST_P(KernelTest, EveryByteValueOfManyFactorsIsExact) {
@@ -112,7 +108,7 @@ TEST_P(KernelTest, EveryByteValueOfManyFactorsIsExact) {
         Bytes expected = source;
         ConvertPixelsScalar(channel, 256, 1, 3 * 256, expected.data(), expected.data());
         Bytes actual = source;
-        ConvertPixels(GetParam(), channel, 256, 1, 3 * 256, actual.data(), actual.data());
+        ConvertPixels(Kernel(), channel, 256, 1, 3 * 256, actual.data(), actual.data());
         ASSERT_EQ(actual, expected) << "factors " << channel.blue << ", " << channel.green
                                     << ", " << channel.red;
     }
@@ -142,6 +138,12 @@ std::vector<Geometry> ManyGeometries() {
     for (std::int32_t width = 1; width <= 70; ++width) {
         geometries.push_back(Geometry{width, 2, (3 * width + 3) / 4 * 4, 1});
     }
+    // Every distance of the first pixel from a vector boundary, with rows
+    // whose stride moves each row's distance and channel phase on.
+    for (size_t offset = 0; offset < 32; ++offset) {
+        geometries.push_back(Geometry{43, 3, 3 * 43 + 1, offset});
+        geometries.push_back(Geometry{700, 2, 3 * 700 + 5, offset});
+    }
     return geometries;
 }
 
@@ -156,14 +158,16 @@ Bytes Memory(const Geometry& g, std::uint8_t seed) {
 }
 
 // Channel factors that the SIMD kernels take with a plain multiplier; with
-// corrections (0.7 times 90 rounds down to 62.99..., times 100 up to exactly
-// 70); and ones they hand to the table (too many such byte values).
+// corrected values (0.7 times 90 rounds down to 62.99..., times 100 up to
+// exactly 70); with those and a channel that keeps its bytes; and ones they
+// hand to the table (too many corrected values).
 const ChannelFactors kFitting = {0.75, 0.5, 0.9137};
 const ChannelFactors kCorrected = {0.7, 0.58, 0.9137};
+const ChannelFactors kKeptAndCorrected = {0.7, 1.0, 0.58};
 const ChannelFactors kUnfitting = {std::nextafter(0.4, 0.0), 0.5, 0.9137};
 
 TEST_P(KernelTest, EveryGeometryInPlaceAndOutOfPlace) {
-    for (const ChannelFactors& channel : {kFitting, kCorrected, kUnfitting}) {
+    for (const ChannelFactors& channel : {kFitting, kCorrected, kKeptAndCorrected, kUnfitting}) {
         for (const Geometry& g : ManyGeometries()) {
             SCOPED_TRACE(testing::Message() << "width " << g.width << " height " << g.height
                                             << " stride " << g.stride << " offset " << g.offset
@@ -173,7 +177,7 @@ TEST_P(KernelTest, EveryGeometryInPlaceAndOutOfPlace) {
             ConvertPixelsScalar(channel, g.width, g.height, g.stride, expected.data() + g.offset,
                                 expected.data() + g.offset);
             Bytes actual = Memory(g, 7);
-            ConvertPixels(GetParam(), channel, g.width, g.height, g.stride,
+            ConvertPixels(Kernel(), channel, g.width, g.height, g.stride,
                           actual.data() + g.offset, actual.data() + g.offset);
             ASSERT_EQ(actual, expected);
 
@@ -184,7 +188,7 @@ TEST_P(KernelTest, EveryGeometryInPlaceAndOutOfPlace) {
             ConvertPixelsScalar(channel, g.width, g.height, g.stride, source.data() + g.offset,
                                 expectedOut.data() + g.offset);
             Bytes out = Memory(g, 99);
-            ConvertPixels(GetParam(), channel, g.width, g.height, g.stride,
+            ConvertPixels(Kernel(), channel, g.width, g.height, g.stride,
                           source.data() + g.offset, out.data() + g.offset);
             ASSERT_EQ(out, expectedOut);
             ASSERT_EQ(source, Memory(g, 7));
@@ -194,119 +198,129 @@ TEST_P(KernelTest, EveryGeometryInPlaceAndOutOfPlace) {
 
 TEST_P(KernelTest, RunsForFittingFactorsAndGivesWayToTheTableOtherwise) {
     Bytes pixels = EveryByteValue();
-    EXPECT_EQ(ConvertPixels(GetParam(), kFitting, 256, 1, 768, pixels.data(), pixels.data()),
-              GetParam());
-    EXPECT_EQ(ConvertPixels(GetParam(), kCorrected, 256, 1, 768, pixels.data(), pixels.data()),
-              GetParam());
-    const bool simd = GetParam() == PixelKernel::kSse2 || GetParam() == PixelKernel::kAvx2;
-    EXPECT_EQ(ConvertPixels(GetParam(), kUnfitting, 256, 1, 768, pixels.data(), pixels.data()),
-              simd ? PixelKernel::kTable : GetParam());
+    for (const ChannelFactors& channel : {kFitting, kCorrected, kKeptAndCorrected}) {
+        EXPECT_EQ(ConvertPixels(Kernel(), channel, 256, 1, 768, pixels.data(), pixels.data()),
+                  Kernel());
+    }
+    const bool simd = Kernel() == PixelKernel::kSse2 || Kernel() == PixelKernel::kAvx2;
+    EXPECT_EQ(ConvertPixels(Kernel(), kUnfitting, 256, 1, 768, pixels.data(), pixels.data()),
+              simd ? PixelKernel::kTable : Kernel());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, KernelTest,
-                         ::testing::Values(PixelKernel::kScalar, PixelKernel::kTable,
-                                           PixelKernel::kSse2, PixelKernel::kAvx2),
-                         [](const auto& kernel) { return Name(kernel.param); });
+INSTANTIATE_TEST_SUITE_P(Kernels, KernelTest, ::testing::ValuesIn(kPixelKernelNames),
+                         [](const auto& kernel) { return std::string(kernel.param.name); });
 
-// Factors as settings texts give them, up to three decimals, all get a
-// multiplier, so printing with them never leaves the fast kernels.
-TEST(ChannelMultipliersTest, DecimalFactorsTakeTheSimdKernels) {
-    if (!PixelKernelAvailable(PixelKernel::kSse2)) {
-        GTEST_SKIP() << "no SIMD kernels here";
-    }
-    Bytes pixels = EveryByteValue();
+// Whether multipliers fit all three channels, so that the SIMD kernels
+// take the factors rather than the table kernel.
+bool MultipliersFit(const ChannelFactors& channel) {
+    ChannelTables tables;
+    BuildChannelTables(channel, &tables);
+    ChannelMultipliers multipliers;
+    return FitChannelMultipliers(tables, &multipliers);
+}
+
+// Factors as settings texts give them, up to three decimals, all get
+// multipliers, on a channel whose gain is 1 (and at the setting 0 on all).
+TEST(ChannelMultipliersTest, DecimalFactorsFit) {
     for (int k = 0; k <= 1000; ++k) {
         const double f = k / 1000.0;
-        const ChannelFactors channel = {f, f, f};
-        ASSERT_EQ(ConvertPixels(PixelKernel::kSse2, channel, 256, 1, 768, pixels.data(),
-                                pixels.data()),
-                  PixelKernel::kSse2)
-            << f;
+        ASSERT_TRUE(MultipliersFit(ChannelFactors{f, f, f})) << f;
     }
 }
 
-// Nor do the settings' own gains.
-TEST(ChannelMultipliersTest, SettingsGainsTakeTheSimdKernels) {
-    if (!PixelKernelAvailable(PixelKernel::kSse2)) {
-        GTEST_SKIP() << "no SIMD kernels here";
-    }
-    Bytes pixels = EveryByteValue();
-    for (std::int32_t setting = -12000; setting <= 12000; setting += 7) {
-        RgbTriple gains = {1, 1, 1};
-        if (setting != 0) {
-            ASSERT_EQ(TemperatureToGains(CctToTemperature(setting), &gains), 0);
-        }
-        const ChannelFactors channel = {gains.blue, gains.green, gains.red};
-        ASSERT_EQ(ConvertPixels(PixelKernel::kSse2, channel, 256, 1, 768, pixels.data(),
-                                pixels.data()),
-                  PixelKernel::kSse2)
+// So do the gains of every setting, and the gains times every factor text
+// at every 101st setting. Below -12764 and above 11112 the gains repeat.
+TEST(ChannelMultipliersTest, SettingsGainsTimesDecimalFactorsFit) {
+    for (std::int32_t setting = -12770; setting <= 11120; ++setting) {
+        RgbTriple gains;
+        ASSERT_EQ(SettingToGains(setting, &gains), 0);
+        ASSERT_TRUE(MultipliersFit(ChannelFactors{gains.blue, gains.green, gains.red}))
             << "setting " << setting;
-    }
-}
-
-// Sets MIRROWEN_KERNEL for one test and puts back what was there.
-class KernelVariable {
-public:
-    KernelVariable() {
-        const char* before = std::getenv(kName);
-        wasSet_ = before != nullptr;
-        before_ = wasSet_ ? before : "";
-    }
-    ~KernelVariable() { Set(wasSet_ ? before_.c_str() : nullptr); }
-
-    static void Set(const char* value) {
-#if defined(_WIN32)
-        _putenv_s(kName, value == nullptr ? "" : value);
-#else
-        if (value == nullptr) {
-            unsetenv(kName);
-        } else {
-            setenv(kName, value, 1);
+        if (setting % 101 != 0) {
+            continue;
         }
-#endif
-    }
-
-private:
-    static constexpr const char* kName = "MIRROWEN_KERNEL";
-    bool wasSet_;
-    std::string before_;
-};
-
-TEST(PreferredPixelKernelTest, FollowsTheEnvironmentVariable) {
-    KernelVariable restore;
-    const std::int64_t small = 64 * 64 * 3;
-    const std::int64_t page = std::int64_t{4960} * 7016 * 3;
-    const bool x86 = PixelKernelAvailable(PixelKernel::kSse2);
-
-    KernelVariable::Set("scalar");
-    EXPECT_EQ(PreferredPixelKernel(page), PixelKernel::kScalar);
-    KernelVariable::Set("table");
-    EXPECT_EQ(PreferredPixelKernel(page), PixelKernel::kTable);
-    KernelVariable::Set("sse2");
-    EXPECT_EQ(PreferredPixelKernel(page), PixelKernel::kSse2);
-    KernelVariable::Set("avx2");
-    EXPECT_EQ(PreferredPixelKernel(small), PixelKernel::kAvx2);
-
-    // Unset or unknown: AVX2 for large images, SSE2 for small ones on x86.
-    for (const char* value : {static_cast<const char*>(nullptr), "", "AVX2", "neon", "avx2 "}) {
-        KernelVariable::Set(value);
-        EXPECT_EQ(PreferredPixelKernel(page), x86 ? PixelKernel::kAvx2 : PixelKernel::kTable)
-            << (value == nullptr ? "unset" : value);
-        EXPECT_EQ(PreferredPixelKernel(small), x86 ? PixelKernel::kSse2 : PixelKernel::kTable);
+        for (int k = 0; k <= 1000; ++k) {
+            const double f = k / 1000.0;
+            ASSERT_TRUE(MultipliersFit(ChannelFactors{gains.blue * f, gains.green * f,
+                                                      gains.red * f}))
+                << "setting " << setting << ", factor " << f;
+        }
     }
 }
 
-TEST(ConvertPixelsTest, UnavailableKernelsGiveWayToTheNextOneDown) {
+// The corrected values cost the kernels work per byte; these are the
+// decimal factors that need them, and the most any needs.
+TEST(ChannelMultipliersTest, CorrectedValuesOfDecimalFactors) {
+    const struct {
+        double factor;
+        int corrections;
+    } cases[] = {{0.35, 1}, {0.575, 1}, {0.58, 3}, {0.7, 3}, {0.82, 1}, {0.5, 0}, {1.0, 0}};
+    for (const auto& c : cases) {
+        ChannelTables tables;
+        BuildChannelTables(ChannelFactors{c.factor, 0.5, 0.5}, &tables);
+        ChannelMultipliers multipliers;
+        ASSERT_TRUE(FitChannelMultipliers(tables, &multipliers)) << c.factor;
+        EXPECT_EQ(multipliers.corrections, c.corrections) << c.factor;
+        EXPECT_EQ(multipliers.keep, c.factor == 1.0) << c.factor;
+    }
+}
+
+// Every name of the table, an unknown name, and none, on processors with
+// and without AVX2.
+TEST(ChoosePixelKernelTest, NamedKernelsGiveWayDownAndAnythingElseIsTheFastest) {
+    if (!PixelKernelRuns(PixelKernel::kSse2, ProcessorFeatures{false})) {
+        GTEST_SKIP() << "no SIMD kernels in this build";
+    }
+    const struct {
+        const char* name;
+        PixelKernel withAvx2;
+        PixelKernel withoutAvx2;
+    } cases[] = {
+        {"scalar", PixelKernel::kScalar, PixelKernel::kScalar},
+        {"table", PixelKernel::kTable, PixelKernel::kTable},
+        {"sse2", PixelKernel::kSse2, PixelKernel::kSse2},
+        {"avx2", PixelKernel::kAvx2, PixelKernel::kSse2},
+        {nullptr, PixelKernel::kAvx2, PixelKernel::kSse2},
+        {"", PixelKernel::kAvx2, PixelKernel::kSse2},
+        {"AVX2", PixelKernel::kAvx2, PixelKernel::kSse2},
+        {"avx2 ", PixelKernel::kAvx2, PixelKernel::kSse2},
+        {"neon", PixelKernel::kAvx2, PixelKernel::kSse2},
+    };
+    for (const auto& c : cases) {
+        const char* shown = c.name == nullptr ? "(unset)" : c.name;
+        EXPECT_EQ(ChoosePixelKernel(c.name, ProcessorFeatures{true}), c.withAvx2) << shown;
+        EXPECT_EQ(ChoosePixelKernel(c.name, ProcessorFeatures{false}), c.withoutAvx2) << shown;
+    }
+}
+
+TEST(ChoosePixelKernelTest, TheTableNamesEveryKernelOnce) {
+    for (const PixelKernelEntry& entry : kPixelKernelNames) {
+        PixelKernel named = PixelKernel::kScalar;
+        ASSERT_TRUE(PixelKernelNamed(entry.name, &named)) << entry.name;
+        EXPECT_EQ(named, entry.kernel) << entry.name;
+        EXPECT_STREQ(PixelKernelName(entry.kernel), entry.name);
+    }
+    PixelKernel untouched = PixelKernel::kTable;
+    EXPECT_FALSE(PixelKernelNamed(nullptr, &untouched));
+    EXPECT_FALSE(PixelKernelNamed("Table", &untouched));
+    EXPECT_EQ(untouched, PixelKernel::kTable);
+}
+
+TEST(ConvertPixelsTest, KernelsThatDoNotRunGiveWayToTheNextOneDown) {
     Bytes pixels = EveryByteValue();
     const PixelKernel ran =
         ConvertPixels(PixelKernel::kAvx2, kFitting, 256, 1, 768, pixels.data(), pixels.data());
-    if (PixelKernelAvailable(PixelKernel::kAvx2)) {
+    if (Runs(PixelKernel::kAvx2)) {
         EXPECT_EQ(ran, PixelKernel::kAvx2);
-    } else if (PixelKernelAvailable(PixelKernel::kSse2)) {
+    } else if (Runs(PixelKernel::kSse2)) {
         EXPECT_EQ(ran, PixelKernel::kSse2);
     } else {
         EXPECT_EQ(ran, PixelKernel::kTable);
     }
+}
+
+TEST(LoadTimeTest, TheProcessorWasAskedAtLoadTime) {
+    EXPECT_EQ(kLoadTime.processor.avx2, QueryProcessorFeatures().avx2);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Integer multiply-shift per channel, proven equal to the channel's table.
+// A 16-bit integer multiplier per channel, proven equal to the channel's table.
 #ifndef MIRROWEN_CONVERT_KERNELS_CHANNEL_MULTIPLIERS_H
 #define MIRROWEN_CONVERT_KERNELS_CHANNEL_MULTIPLIERS_H
 
@@ -9,50 +9,47 @@
 
 namespace mirrowen {
 
-struct ChannelFactors;  // convert/kernels/scalar_kernel.h
-
-// Byte values per channel whose result may be one below the multiply-shift.
+// Byte values per channel that the SIMD kernels convert as the value below.
 constexpr int kMaxCorrections = 3;
 
-// No byte value matches it: marks an unused correction.
-constexpr std::uint16_t kNoCorrection = 0xFFFF;
-
-// A channel's multiplier m = high * 65536 + low (at most 2^24) stands for the
-// factor m / 2^24. A byte v converts to
-//     (v * high + ((v * low) >> 16)) >> 8,
-// which is floor(v * m / 2^24) and is exactly what 16-bit SIMD lanes
-// compute with one low multiply, one high unsigned multiply, an add and a
-// shift (the sum stays below 2^16), less 1 where v is one of `corrected`.
-// The corrections cover factors just below a simple fraction, such as the
-// double nearest 0.7: their products round up to a whole number in double
-// precision for some byte values and stay below it for others, which no
-// single multiplier reproduces.
+// How the SIMD kernels convert one channel's bytes. A byte v becomes
+//     (w * multiplier) >> 16,  w = v - 1 if v is one of the first
+//                                  `corrections` values of `corrected`,
+//                                  v otherwise,
+// which 16-bit lanes compute with one high unsigned multiply; or, for a
+// channel that keeps every byte (the factor 1, which no 16-bit multiplier
+// reaches), v itself: then `keep` is set and `multiplier` is 0.
+//
+// A plain multiplier always exists when the table is trunc(v * f) for one
+// real f below 1: the factors f' with the same table for every byte form
+// an interval between two neighbouring fractions of denominators up to 255,
+// at least 1 / (255 * 254) wide, which holds a multiple of 1 / 65536. The
+// double products of a factor just below a simple fraction p / q (the double
+// nearest 0.7, say) round up to a whole number for some multiples of q and
+// stay below it for others; no single factor gives that table, and the
+// multiples that stay below are the corrected values: each converts like the
+// value below it, which has the same result.
 struct ChannelMultiplier {
-    std::uint16_t high;
-    std::uint16_t low;
-    std::uint16_t corrected[kMaxCorrections];  // kNoCorrection when unused
+    std::uint16_t multiplier;
+    bool keep;
+    std::uint8_t corrected[kMaxCorrections];  // unused entries repeat a harmless value
 };
 
 struct ChannelMultipliers {
     ChannelMultiplier channel[3];  // in pixel byte order: blue, green, red
-    int corrections;               // the most corrections any channel uses
+    int corrections;               // entries of `corrected` the kernels apply, in every channel
+    bool keep;                     // some channel keeps its bytes
 };
 
-// The multiply-shift result for byte `v`, in the 16-bit lane arithmetic of
-// the SIMD kernels.
-int MultiplyShift(std::uint32_t v, const ChannelMultiplier& multiplier);
+// The result for byte `v` in the arithmetic of the SIMD lanes, applying the
+// first `corrections` corrected values.
+int LaneResult(std::uint32_t v, const ChannelMultiplier& multiplier, int corrections);
 
-// Finds a multiplier that reproduces `table` (the results of `factor` for
-// every byte value) for all 256 byte values and stores it, with the number
-// of corrections it uses in `corrections`. Returns false, storing nothing,
-// when none is found.
-bool FitChannelMultiplier(double factor, const std::uint8_t table[256],
-                          ChannelMultiplier* multiplier, int* corrections);
-
-// Fits all three channels; false, with `multipliers` unspecified, when any
-// channel has no multiplier.
-bool FitChannelMultipliers(const ChannelFactors& factors, const ChannelTables& tables,
-                           ChannelMultipliers* multipliers);
+// Finds multipliers that reproduce `tables` for all 256 byte values of
+// every channel, checked with LaneResult. Returns false, with `multipliers`
+// unspecified, when some channel has none (factors beyond 1, or more than
+// kMaxCorrections corrected values).
+bool FitChannelMultipliers(const ChannelTables& tables, ChannelMultipliers* multipliers);
 
 }  // namespace mirrowen
 

@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: MIT
-#include "convert/kernels/cpu_features.h"
+// One file for every operating system: the compilers' cpuid support (GCC and
+// Clang's <cpuid.h>, MSVC's intrinsics) is the same on Windows and elsewhere.
+#include "platform/processor.h"
 
-#if MIRROWEN_X86_KERNELS
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#define MIRROWEN_PROCESSOR_X86 1
 #if defined(_MSC_VER)
 #include <immintrin.h>
 #include <intrin.h>
 #else
 #include <cpuid.h>
 #endif
+#else
+#define MIRROWEN_PROCESSOR_X86 0
 #endif
 
 namespace mirrowen {
 
-#if MIRROWEN_X86_KERNELS
+#if MIRROWEN_PROCESSOR_X86
 namespace {
 
 struct CpuidRegisters {
@@ -44,12 +49,10 @@ unsigned long long SavedRegisterState() {
 #endif
 }
 
-constexpr unsigned kOsxsave = 1u << 27;      // leaf 1, ecx
-constexpr unsigned kAvx = 1u << 28;          // leaf 1, ecx
-constexpr unsigned kAvx2 = 1u << 5;          // leaf 7, ebx
+constexpr unsigned kOsxsave = 1u << 27;              // leaf 1, ecx
+constexpr unsigned kAvx = 1u << 28;                  // leaf 1, ecx
+constexpr unsigned kAvx2 = 1u << 5;                  // leaf 7, ebx
 constexpr unsigned long long kSseAndAvxState = 0x6;  // XCR0: XMM and YMM halves
-
-}  // namespace
 
 bool HasAvx2() {
     if (Cpuid(0, 0).eax < 7) {
@@ -64,8 +67,12 @@ bool HasAvx2() {
     }
     return (Cpuid(7, 0).ebx & kAvx2) != 0;
 }
+
+}  // namespace
+
+ProcessorFeatures QueryProcessorFeatures() noexcept { return ProcessorFeatures{HasAvx2()}; }
 #else
-bool HasAvx2() { return false; }
+ProcessorFeatures QueryProcessorFeatures() noexcept { return ProcessorFeatures{false}; }
 #endif
 
 }  // namespace mirrowen

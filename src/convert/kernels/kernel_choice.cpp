@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#include "convert/kernels/kernel_choice.h"
+
+namespace mirrowen {
+
+bool PixelKernelRuns(PixelKernel kernel, const ProcessorFeatures& processor) {
+    switch (kernel) {
+        case PixelKernel::kScalar:
+        case PixelKernel::kTable:
+            return true;
+        case PixelKernel::kSse2:
+            return MIRROWEN_X86_KERNELS != 0;
+        case PixelKernel::kAvx2:
+            return MIRROWEN_X86_KERNELS != 0 && processor.avx2;
+    }
+    return false;
+}
+
+PixelKernel RunningPixelKernel(PixelKernel requested, const ProcessorFeatures& processor) {
+    PixelKernel kernel = requested;
+    if (kernel == PixelKernel::kAvx2 && !PixelKernelRuns(kernel, processor)) {
+        kernel = PixelKernel::kSse2;
+    }
+    if (kernel == PixelKernel::kSse2 && !PixelKernelRuns(kernel, processor)) {
+        kernel = PixelKernel::kTable;
+    }
+    return kernel;
+}
+
+PixelKernel ChoosePixelKernel(const char* name, const ProcessorFeatures& processor) {
+    PixelKernel named = PixelKernel::kAvx2;
+    PixelKernelNamed(name, &named);  // the fastest unless a kernel is named
+    return RunningPixelKernel(named, processor);
+}
+
+}  // namespace mirrowen

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// The values the shared library computes once, when it is loaded.
+#ifndef MIRROWEN_LOAD_TIME_H
+#define MIRROWEN_LOAD_TIME_H
+
+#include "convert/kernels/pixel_kernels.h"
+#include "platform/processor.h"
+
+namespace mirrowen {
+
+struct LoadTimeValues {
+    ProcessorFeatures processor;
+    // The kernel of every conversion: the one MIRROWEN_KERNEL names (as
+    // ChoosePixelKernel gives way), or the fastest.
+    PixelKernel pixelKernel;
+};
+
+// Set by the runtime's start-up code when the module is loaded, before any
+// of its functions can be called, and only read afterwards: no state
+// between calls, and nothing for threads to race on. The environment is
+// read here only; a host changing it later changes no conversion.
+extern const LoadTimeValues kLoadTime;
+
+}  // namespace mirrowen
+
+#endif
