@@ -6,8 +6,9 @@
 // Input: width, height, bitsPerPixel, cct (int32 each), the red, green and
 // blue factors (doubles), a flag byte (bit 0: null pixels, bit 1: null
 // factors, bit 2: null image, bits 3-5: the kernel, modulo one more than the
-// kernels: 0 is BmpBufferConvert itself with the kernel chosen at load time,
-// k the k-th kernel of the name table through the same checks), then the
+// kernels: 0 is BmpBufferConvert itself with the kernels chosen at load
+// time, k the k-th kernel of the name table, for every size, behind the same
+// checks), then the
 // pixel bytes, repeated to fill the block. Checked: the result is 0 or -1;
 // -1 exactly for the records that are refused, and then nothing changed;
 // after 0 the factor triple follows the zero-red rule and every byte, row
@@ -90,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RgbTriple* const triple = nullFactors ? nullptr : &factors;
     const std::int32_t result =
         kernel == 0 ? BmpBufferConvert(record, triple, cct)
-                    : mirrowen::ConvertBuffer(mirrowen::kPixelKernelNames[kernel - 1].kernel,
-                                              record, triple, cct);
+                    : mirrowen::ConvertBuffer(
+                          mirrowen::OnlyKernel(mirrowen::kPixelKernelNames[kernel - 1].kernel),
+                          record, triple, cct);
     Check(result == 0 || result == -1, "result is 0 or -1");
     Check((result == -1) == refused, "-1 exactly for refused records");
     if (result != 0) {

@@ -13,7 +13,7 @@ LoadTimeValues ReadLoadTimeValues() noexcept {
     const ProcessorFeatures processor = QueryProcessorFeatures();
     char name[16];  // longer values name no kernel
     const bool set = ReadEnvironmentVariable("MIRROWEN_KERNEL", name, sizeof name);
-    return LoadTimeValues{processor, ChoosePixelKernel(set ? name : nullptr, processor)};
+    return LoadTimeValues{processor, ChoosePixelKernels(set ? name : nullptr, processor)};
 }
 
 }  // namespace

@@ -3,16 +3,16 @@
 #ifndef MIRROWEN_LOAD_TIME_H
 #define MIRROWEN_LOAD_TIME_H
 
-#include "convert/kernels/pixel_kernels.h"
+#include "convert/kernels/kernel_choice.h"
 #include "platform/processor.h"
 
 namespace mirrowen {
 
 struct LoadTimeValues {
     ProcessorFeatures processor;
-    // The kernel of every conversion: the one MIRROWEN_KERNEL names (as
-    // ChoosePixelKernel gives way), or the fastest.
-    PixelKernel pixelKernel;
+    // The kernels of every conversion: the one MIRROWEN_KERNEL names (as it
+    // gives way on this processor), or the fastest for each image size.
+    PixelKernelChoice pixelKernels;
 };
 
 // Set by the runtime's start-up code when the module is loaded, before any

@@ -31,8 +31,8 @@ constexpr std::int32_t kMinBitsPerPixel = 24;
 
 namespace mirrowen {
 
-std::int32_t ConvertBuffer(PixelKernel kernel, const BmpBuffer* image, RgbTriple* factors,
-                           std::int32_t cct) noexcept {
+std::int32_t ConvertBuffer(const PixelKernelChoice& kernels, const BmpBuffer* image,
+                           RgbTriple* factors, std::int32_t cct) noexcept {
     if (image == nullptr || image->bitsPerPixel < kMinBitsPerPixel) {
         return -1;
     }
@@ -43,7 +43,7 @@ std::int32_t ConvertBuffer(PixelKernel kernel, const BmpBuffer* image, RgbTriple
     if (image->pixels == nullptr && image->width > 0 && image->height > 0) {
         return -1;
     }
-    return ApplyGainPass(kernel, image->width, image->height, stride, image->pixels,
+    return ApplyGainPass(kernels, image->width, image->height, stride, image->pixels,
                          image->pixels, factors, cct);
 }
 
@@ -52,5 +52,5 @@ std::int32_t ConvertBuffer(PixelKernel kernel, const BmpBuffer* image, RgbTriple
 extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL BmpBufferConvert(const BmpBuffer* image,
                                                                     RgbTriple* factors,
                                                                     std::int32_t cct) {
-    return mirrowen::ConvertBuffer(mirrowen::kLoadTime.pixelKernel, image, factors, cct);
+    return mirrowen::ConvertBuffer(mirrowen::kLoadTime.pixelKernels, image, factors, cct);
 }

@@ -7,7 +7,7 @@
 
 namespace mirrowen {
 
-std::int32_t ApplyGainPass(PixelKernel kernel, std::int32_t width, std::int32_t height,
+std::int32_t ApplyGainPass(const PixelKernelChoice& kernels, std::int32_t width, std::int32_t height,
                            std::int32_t stride, const std::uint8_t* src, std::uint8_t* dst,
                            RgbTriple* factors, std::int32_t cct) {
     RgbTriple gains;
@@ -28,14 +28,15 @@ std::int32_t ApplyGainPass(PixelKernel kernel, std::int32_t width, std::int32_t 
     }
     const ChannelFactors channel = {gains.blue * factors->blue, gains.green * factors->green,
                                     gains.red * factors->red};
-    ConvertPixels(kernel, channel, width, height, stride, src, dst);
+    const std::int64_t pixelBytes = std::int64_t{3} * width * height;
+    ConvertPixels(KernelForImage(kernels, pixelBytes), channel, width, height, stride, src, dst);
     return 0;
 }
 
 std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t stride,
                            const std::uint8_t* src, std::uint8_t* dst, RgbTriple* factors,
                            std::int32_t cct) {
-    return ApplyGainPass(kLoadTime.pixelKernel, width, height, stride, src, dst, factors, cct);
+    return ApplyGainPass(kLoadTime.pixelKernels, width, height, stride, src, dst, factors, cct);
 }
 
 }  // namespace mirrowen

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "convert/kernels/pixel_kernels.h"
+#include "convert/kernels/kernel_choice.h"
 #include "mirrowen.h"
 
 namespace mirrowen {
@@ -13,13 +13,14 @@ namespace mirrowen {
 // Computes the gains for `cct` (1, 1, 1 for 0), replaces a factor triple
 // whose red element is 0 by 1, 1, 1, and writes every pixel of `src`
 // multiplied by gain x factor per channel to `dst` (which may equal `src`),
-// with `kernel` (as ConvertPixels gives way). Returns 0, or -1 with nothing
-// written when the gains cannot be computed or `factors` is null.
-std::int32_t ApplyGainPass(PixelKernel kernel, std::int32_t width, std::int32_t height,
+// with the kernel of `kernels` for the image's size (as ConvertPixels gives
+// way). Returns 0, or -1 with nothing written when the gains cannot be
+// computed or `factors` is null.
+std::int32_t ApplyGainPass(const PixelKernelChoice& kernels, std::int32_t width, std::int32_t height,
                            std::int32_t stride, const std::uint8_t* src, std::uint8_t* dst,
                            RgbTriple* factors, std::int32_t cct);
 
-// The same with the kernel chosen when the library was loaded.
+// The same with the kernels chosen when the library was loaded.
 std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t stride,
                            const std::uint8_t* src, std::uint8_t* dst, RgbTriple* factors,
                            std::int32_t cct);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The pixel kernel of this process's conversions, chosen when the library
+// The pixel kernels of this process's conversions, chosen when the library
 // was loaded: the one MIRROWEN_KERNEL names (the per-kernel runs of these
-// tests set it), as it gives way on this processor, or else the fastest.
+// tests set it), as it gives way on this processor, or else the fastest for
+// each size.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,10 +16,16 @@ namespace {
 
 TEST(KernelInUseTest, IsTheOneTheEnvironmentNamedWhenTheLibraryWasLoaded) {
     const char* value = std::getenv("MIRROWEN_KERNEL");
-    PixelKernel named = PixelKernel::kAvx2;  // the fastest when none is named
-    PixelKernelNamed(value, &named);
-    EXPECT_EQ(kLoadTime.pixelKernel, RunningPixelKernel(named, kLoadTime.processor))
-        << "MIRROWEN_KERNEL=" << (value == nullptr ? "(unset)" : value);
+    SCOPED_TRACE(testing::Message() << "MIRROWEN_KERNEL=" << (value == nullptr ? "(unset)" : value));
+    PixelKernel named = PixelKernel::kScalar;
+    if (PixelKernelNamed(value, &named)) {
+        EXPECT_EQ(kLoadTime.pixelKernels.small, RunningPixelKernel(named, kLoadTime.processor));
+        EXPECT_EQ(kLoadTime.pixelKernels.large, RunningPixelKernel(named, kLoadTime.processor));
+    } else {
+        EXPECT_EQ(kLoadTime.pixelKernels.small, PixelKernel::kTable);
+        EXPECT_EQ(kLoadTime.pixelKernels.large,
+                  RunningPixelKernel(PixelKernel::kAvx2, kLoadTime.processor));
+    }
 }
 
 }  // namespace

@@ -266,34 +266,51 @@ TEST(ChannelMultipliersTest, CorrectedValuesOfDecimalFactors) {
 }
 
 // Every name of the table, an unknown name, and none, on processors with
-// and without AVX2.
-TEST(ChoosePixelKernelTest, NamedKernelsGiveWayDownAndAnythingElseIsTheFastest) {
+// and without AVX2: a named kernel serves every size, otherwise the table
+// serves small images and the fastest kernel the others.
+TEST(ChoosePixelKernelsTest, NamedKernelsGiveWayDownAndAnythingElseIsTheFastestBySize) {
     if (!PixelKernelRuns(PixelKernel::kSse2, ProcessorFeatures{false})) {
         GTEST_SKIP() << "no SIMD kernels in this build";
     }
+    constexpr PixelKernel kScalar = PixelKernel::kScalar;
+    constexpr PixelKernel kTable = PixelKernel::kTable;
+    constexpr PixelKernel kSse2 = PixelKernel::kSse2;
+    constexpr PixelKernel kAvx2 = PixelKernel::kAvx2;
     const struct {
         const char* name;
-        PixelKernel withAvx2;
-        PixelKernel withoutAvx2;
+        PixelKernelChoice withAvx2;
+        PixelKernelChoice withoutAvx2;
     } cases[] = {
-        {"scalar", PixelKernel::kScalar, PixelKernel::kScalar},
-        {"table", PixelKernel::kTable, PixelKernel::kTable},
-        {"sse2", PixelKernel::kSse2, PixelKernel::kSse2},
-        {"avx2", PixelKernel::kAvx2, PixelKernel::kSse2},
-        {nullptr, PixelKernel::kAvx2, PixelKernel::kSse2},
-        {"", PixelKernel::kAvx2, PixelKernel::kSse2},
-        {"AVX2", PixelKernel::kAvx2, PixelKernel::kSse2},
-        {"avx2 ", PixelKernel::kAvx2, PixelKernel::kSse2},
-        {"neon", PixelKernel::kAvx2, PixelKernel::kSse2},
+        {"scalar", {kScalar, kScalar}, {kScalar, kScalar}},
+        {"table", {kTable, kTable}, {kTable, kTable}},
+        {"sse2", {kSse2, kSse2}, {kSse2, kSse2}},
+        {"avx2", {kAvx2, kAvx2}, {kSse2, kSse2}},
+        {nullptr, {kTable, kAvx2}, {kTable, kSse2}},
+        {"", {kTable, kAvx2}, {kTable, kSse2}},
+        {"AVX2", {kTable, kAvx2}, {kTable, kSse2}},
+        {"avx2 ", {kTable, kAvx2}, {kTable, kSse2}},
+        {"neon", {kTable, kAvx2}, {kTable, kSse2}},
     };
     for (const auto& c : cases) {
         const char* shown = c.name == nullptr ? "(unset)" : c.name;
-        EXPECT_EQ(ChoosePixelKernel(c.name, ProcessorFeatures{true}), c.withAvx2) << shown;
-        EXPECT_EQ(ChoosePixelKernel(c.name, ProcessorFeatures{false}), c.withoutAvx2) << shown;
+        const PixelKernelChoice with = ChoosePixelKernels(c.name, ProcessorFeatures{true});
+        const PixelKernelChoice without = ChoosePixelKernels(c.name, ProcessorFeatures{false});
+        EXPECT_EQ(with.small, c.withAvx2.small) << shown;
+        EXPECT_EQ(with.large, c.withAvx2.large) << shown;
+        EXPECT_EQ(without.small, c.withoutAvx2.small) << shown;
+        EXPECT_EQ(without.large, c.withoutAvx2.large) << shown;
     }
 }
 
-TEST(ChoosePixelKernelTest, TheTableNamesEveryKernelOnce) {
+TEST(ChoosePixelKernelsTest, SmallImagesEndBelowTheSimdSize) {
+    const PixelKernelChoice choice = {PixelKernel::kTable, PixelKernel::kSse2};
+    EXPECT_EQ(KernelForImage(choice, 3), PixelKernel::kTable);
+    EXPECT_EQ(KernelForImage(choice, kSimdMinBytes - 1), PixelKernel::kTable);
+    EXPECT_EQ(KernelForImage(choice, kSimdMinBytes), PixelKernel::kSse2);
+    EXPECT_EQ(KernelForImage(choice, std::int64_t{3} * 100000 * 100000), PixelKernel::kSse2);
+}
+
+TEST(PixelKernelNamesTest, TheTableNamesEveryKernelOnce) {
     for (const PixelKernelEntry& entry : kPixelKernelNames) {
         PixelKernel named = PixelKernel::kScalar;
         ASSERT_TRUE(PixelKernelNamed(entry.name, &named)) << entry.name;

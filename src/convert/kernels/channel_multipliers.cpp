@@ -4,35 +4,46 @@
 namespace mirrowen {
 namespace {
 
-// num / den, compared exactly by cross-multiplying.
-struct Fraction {
-    std::uint32_t num;
-    std::uint32_t den;
+// ceil(2^32 / d) for d = 1..255 (entry 0 unused): floor(x / d) is then
+// (x * kReciprocal[d]) >> 32 for every x below 2^24, without a division.
+struct Reciprocals {
+    std::uint64_t of[256];
 };
 
-bool Below(Fraction a, Fraction b) {
-    return std::uint64_t{a.num} * b.den < std::uint64_t{b.num} * a.den;
+constexpr Reciprocals MakeReciprocals() {
+    Reciprocals r = {};
+    for (std::uint64_t d = 1; d < 256; ++d) {
+        r.of[d] = ((std::uint64_t{1} << 32) + d - 1) / d;
+    }
+    return r;
 }
 
-// The factors f whose trunc(v * f) equals table[v] for every v >= 1 are
-// those with lowest <= f < highest: each byte value bounds f by
-// table[v] / v from below and (table[v] + 1) / v from above.
-struct FactorBounds {
-    Fraction lowest;
-    Fraction highest;
+constexpr Reciprocals kReciprocals = MakeReciprocals();
+
+std::uint32_t Divide(std::uint32_t x, std::uint32_t d) {
+    return static_cast<std::uint32_t>((x * kReciprocals.of[d]) >> 32);
+}
+
+// The multipliers m with (v * m) >> 16 == table[v] for every v >= 1 are
+// those with lowest <= m <= highest: each byte value asks for at least
+// ceil(table[v] * 2^16 / v) and at most ceil((table[v] + 1) * 2^16 / v) - 1.
+struct MultiplierBounds {
+    std::uint32_t lowest;
+    std::uint32_t highest;
 };
 
-FactorBounds BoundsOf(const std::uint8_t table[256]) {
-    FactorBounds bounds = {{0, 1}, {256, 1}};
+// The highest multiplier that byte v allows.
+std::uint32_t HighestFor(const std::uint8_t table[256], std::uint32_t v) {
+    return Divide(((table[v] + 1u) << 16) - 1, v);
+}
+
+MultiplierBounds BoundsOf(const std::uint8_t table[256]) {
+    MultiplierBounds bounds = {0, 0xFFFFFFFF};
     for (std::uint32_t v = 1; v < 256; ++v) {
-        const Fraction low = {table[v], v};
-        const Fraction high = {table[v] + 1u, v};
-        if (Below(bounds.lowest, low)) {
-            bounds.lowest = low;
-        }
-        if (Below(high, bounds.highest)) {
-            bounds.highest = high;
-        }
+        const std::uint32_t low = Divide((std::uint32_t{table[v]} << 16) + v - 1, v);
+        const std::uint32_t high = HighestFor(table, v);
+        bounds.lowest = low > bounds.lowest ? low : bounds.lowest;
+        bounds.highest = high < bounds.highest ? high : bounds.highest;
     }
     return bounds;
 }
@@ -65,13 +76,14 @@ bool FitChannel(const std::uint8_t table[256], ChannelMultiplier* fitted, int* c
     for (int v = 0; v < 256; ++v) {
         target[v] = table[v];
     }
-    FactorBounds bounds = BoundsOf(target);
-    if (!Below(bounds.lowest, bounds.highest)) {
-        // No single factor: the values whose results stay below the lowest
-        // bound p / q are corrected, and the multiplier is fitted to the
-        // table they would have without the rounding, trunc(v * p / q).
+    MultiplierBounds bounds = BoundsOf(target);
+    if (bounds.lowest > bounds.highest) {
+        // No single factor: the values that allow less than the lowest
+        // bound, whose results stay below the fraction p / q that sets it,
+        // are corrected, and the multiplier is fitted to the table they
+        // would have without the rounding, trunc(v * p / q).
         for (std::uint32_t v = 1; v < 256; ++v) {
-            if (Below(bounds.lowest, Fraction{table[v] + 1u, v})) {
+            if (HighestFor(table, v) >= bounds.lowest) {
                 continue;
             }
             if (n == kMaxCorrections || table[v] == 255) {
@@ -81,17 +93,14 @@ bool FitChannel(const std::uint8_t table[256], ChannelMultiplier* fitted, int* c
             target[v] = static_cast<std::uint8_t>(table[v] + 1);
         }
         bounds = BoundsOf(target);
-        if (!Below(bounds.lowest, bounds.highest)) {
+        if (bounds.lowest > bounds.highest) {
             return false;
         }
     }
-    // The smallest multiple of 1 / 65536 at or above the lowest bound.
-    const std::uint64_t multiplier =
-        ((std::uint64_t{bounds.lowest.num} << 16) + bounds.lowest.den - 1) / bounds.lowest.den;
-    if (multiplier > 0xFFFF) {
+    if (bounds.lowest > 0xFFFF) {
         return false;
     }
-    m.multiplier = static_cast<std::uint16_t>(multiplier);
+    m.multiplier = static_cast<std::uint16_t>(bounds.lowest);
     // Unused entries repeat a corrected value, or else name a value whose
     // result the value below it shares.
     std::uint32_t filler = n > 0 ? m.corrected[0] : 0;
@@ -114,16 +123,13 @@ bool FitChannel(const std::uint8_t table[256], ChannelMultiplier* fitted, int* c
 }  // namespace
 
 int LaneResult(std::uint32_t v, const ChannelMultiplier& multiplier, int corrections) {
-    bool corrected = false;
-    for (int j = 0; j < corrections; ++j) {
-        corrected = corrected || v == multiplier.corrected[j];
-    }
-    const std::uint32_t w = corrected ? (v - 1) & 0xFF : v;  // byte lanes wrap
-    std::uint32_t result = (w * multiplier.multiplier) >> 16;
-    if (multiplier.keep) {
-        result |= v;
-    }
-    return static_cast<int>(result);
+    static_assert(kMaxCorrections == 3, "one term per corrected value");
+    const std::uint32_t corrected = (corrections > 0 && v == multiplier.corrected[0]) |
+                                    (corrections > 1 && v == multiplier.corrected[1]) |
+                                    (corrections > 2 && v == multiplier.corrected[2]);
+    const std::uint32_t w = (v - corrected) & 0xFF;  // byte lanes wrap
+    const std::uint32_t kept = multiplier.keep ? v : 0;
+    return static_cast<int>(((w * multiplier.multiplier) >> 16) | kept);
 }
 
 bool FitChannelMultipliers(const ChannelTables& tables, ChannelMultipliers* multipliers) {
@@ -138,15 +144,14 @@ bool FitChannelMultipliers(const ChannelTables& tables, ChannelMultipliers* mult
         multipliers->keep = multipliers->keep || multipliers->channel[c].keep;
     }
     // The proof: every byte value of every channel, as the lanes compute it.
+    bool exact = true;
     for (int c = 0; c < 3; ++c) {
         for (std::uint32_t v = 0; v < 256; ++v) {
-            if (LaneResult(v, multipliers->channel[c], multipliers->corrections) !=
-                tables.channel[c][v]) {
-                return false;
-            }
+            exact &= LaneResult(v, multipliers->channel[c], multipliers->corrections) ==
+                     tables.channel[c][v];
         }
     }
-    return true;
+    return exact;
 }
 
 }  // namespace mirrowen

@@ -27,10 +27,18 @@ PixelKernel RunningPixelKernel(PixelKernel requested, const ProcessorFeatures& p
     return kernel;
 }
 
-PixelKernel ChoosePixelKernel(const char* name, const ProcessorFeatures& processor) {
-    PixelKernel named = PixelKernel::kAvx2;
-    PixelKernelNamed(name, &named);  // the fastest unless a kernel is named
-    return RunningPixelKernel(named, processor);
+PixelKernelChoice ChoosePixelKernels(const char* name, const ProcessorFeatures& processor) {
+    PixelKernel named = PixelKernel::kTable;
+    if (PixelKernelNamed(name, &named)) {
+        return OnlyKernel(RunningPixelKernel(named, processor));
+    }
+    return PixelKernelChoice{PixelKernel::kTable, RunningPixelKernel(PixelKernel::kAvx2, processor)};
 }
+
+PixelKernel KernelForImage(const PixelKernelChoice& choice, std::int64_t pixelBytes) {
+    return pixelBytes < kSimdMinBytes ? choice.small : choice.large;
+}
+
+PixelKernelChoice OnlyKernel(PixelKernel kernel) { return PixelKernelChoice{kernel, kernel}; }
 
 }  // namespace mirrowen

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Which pixel kernels run on a processor, and the one that conversions use.
+// Which pixel kernels run on a processor, and the ones that conversions use.
 #ifndef MIRROWEN_CONVERT_KERNELS_KERNEL_CHOICE_H
 #define MIRROWEN_CONVERT_KERNELS_KERNEL_CHOICE_H
+
+#include <cstdint>
 
 #include "convert/kernels/pixel_kernels.h"
 #include "platform/processor.h"
@@ -17,11 +19,30 @@ bool PixelKernelRuns(PixelKernel kernel, const ProcessorFeatures& processor);
 // way to SSE2, SSE2 to the table.
 PixelKernel RunningPixelKernel(PixelKernel requested, const ProcessorFeatures& processor);
 
-// The kernel for conversions: the one that `name` (the value of
+// Below this many pixel bytes the table kernel is the fastest: the SIMD
+// kernels first fit and check their multipliers (1.5 to 5 us, while the
+// table kernel converts about a byte per 0.3 ns), and AVX2 overtakes SSE2
+// at about the same size.
+constexpr std::int64_t kSimdMinBytes = 8 * 1024;
+
+// The kernel for images below kSimdMinBytes and the one for larger images.
+struct PixelKernelChoice {
+    PixelKernel small;
+    PixelKernel large;
+};
+
+// The kernels for conversions: the one that `name` (the value of
 // MIRROWEN_KERNEL, null when it is unset) names, as RunningPixelKernel
-// gives way; for no name or any other text, the fastest that runs (AVX2,
-// SSE2, then the table), for images of every size.
-PixelKernel ChoosePixelKernel(const char* name, const ProcessorFeatures& processor);
+// gives way, for every size; for no name or any other text, the table for
+// small images and the fastest kernel that runs (AVX2, SSE2, the table)
+// for larger ones.
+PixelKernelChoice ChoosePixelKernels(const char* name, const ProcessorFeatures& processor);
+
+// The kernel of `choice` for an image of `pixelBytes` bytes of pixels.
+PixelKernel KernelForImage(const PixelKernelChoice& choice, std::int64_t pixelBytes);
+
+// A choice of `kernel` for every size.
+PixelKernelChoice OnlyKernel(PixelKernel kernel);
 
 }  // namespace mirrowen
 

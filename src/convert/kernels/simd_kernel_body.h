@@ -99,11 +99,30 @@ inline Vector ConvertVector(Vector bytes, const BlockConstants& block, int k) {
     return out;
 }
 
+// The block constants of each phase, spread when a run first needs them.
+class Phases {
+public:
+    explicit Phases(const ChannelMultipliers& multipliers) : multipliers_(multipliers) {}
+
+    const BlockConstants& Of(int phase) {
+        if (!spread_[phase]) {
+            block_[phase] = SpreadOverBlock(multipliers_, phase);
+            spread_[phase] = true;
+        }
+        return block_[phase];
+    }
+
+private:
+    const ChannelMultipliers& multipliers_;
+    BlockConstants block_[3];
+    bool spread_[3] = {false, false, false};
+};
+
 // One run of pixel bytes starting with a blue byte. The bytes before the
 // first destination address on a vector boundary, and the last bytes that
 // fill no vector, are looked up in the tables.
 template <int kCorrections, bool kKeep>
-void ConvertRun(const BlockConstants (&phases)[3], const ChannelTables& tables,
+void ConvertRun(Phases& phases, const ChannelTables& tables,
                 const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t bytes) {
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
     std::ptrdiff_t head = static_cast<std::ptrdiff_t>((0 - address) % static_cast<std::uintptr_t>(kVectorBytes));
@@ -112,7 +131,7 @@ void ConvertRun(const BlockConstants (&phases)[3], const ChannelTables& tables,
     for (; x < head; ++x) {
         out[x] = tables.channel[x % 3][in[x]];
     }
-    const BlockConstants& block = phases[head % 3];
+    const BlockConstants& block = phases.Of(static_cast<int>(head % 3));
     for (; x + kBlockBytes <= bytes; x += kBlockBytes) {
         for (int k = 0; k < 3; ++k) {
             const std::ptrdiff_t at = x + kVectorBytes * k;
@@ -130,7 +149,7 @@ void ConvertRun(const BlockConstants (&phases)[3], const ChannelTables& tables,
 }
 
 template <int kCorrections, bool kKeep>
-void ConvertRuns(const BlockConstants (&phases)[3], const ChannelTables& tables,
+void ConvertRuns(Phases& phases, const ChannelTables& tables,
                  const PixelRuns& runs, const std::uint8_t* src, std::uint8_t* dst) {
     for (std::ptrdiff_t i = 0; i < runs.count; ++i) {
         ConvertRun<kCorrections, kKeep>(phases, tables, src + i * runs.step, dst + i * runs.step,
@@ -139,7 +158,7 @@ void ConvertRuns(const BlockConstants (&phases)[3], const ChannelTables& tables,
 }
 
 template <int kCorrections>
-void ConvertRuns(bool keep, const BlockConstants (&phases)[3], const ChannelTables& tables,
+void ConvertRuns(bool keep, Phases& phases, const ChannelTables& tables,
                  const PixelRuns& runs, const std::uint8_t* src, std::uint8_t* dst) {
     if (keep) {
         ConvertRuns<kCorrections, true>(phases, tables, runs, src, dst);
@@ -152,9 +171,7 @@ void ConvertWithLanes(const ChannelMultipliers& multipliers, const ChannelTables
                       std::int32_t width, std::int32_t height, std::int32_t stride,
                       const std::uint8_t* src, std::uint8_t* dst) {
     static_assert(kMaxCorrections == 3, "one instantiation per number of corrections");
-    const BlockConstants phases[3] = {SpreadOverBlock(multipliers, 0),
-                                      SpreadOverBlock(multipliers, 1),
-                                      SpreadOverBlock(multipliers, 2)};
+    Phases phases(multipliers);
     const PixelRuns runs = SplitIntoRuns(width, height, stride);
     const bool keep = multipliers.keep;
     switch (multipliers.corrections) {
