@@ -34,7 +34,9 @@ struct Lanes {
     static Vector Equal8(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
     static Vector Add8(Vector a, Vector b) { return _mm256_add_epi8(a, b); }
     static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
-    static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
+    static Vector Keep(Vector converted, Vector bytes, Vector mask) {
+        return _mm256_blendv_epi8(converted, bytes, mask);
+    }
     static Vector UnpackLow(Vector a, Vector b) { return _mm256_unpacklo_epi8(a, b); }
     static Vector UnpackHigh(Vector a, Vector b) { return _mm256_unpackhi_epi8(a, b); }
     static Vector MulHigh16(Vector a, Vector b) { return _mm256_mulhi_epu16(a, b); }

@@ -16,7 +16,9 @@
 //   HalfLaneByte(half, lane), the byte of a vector that UnpackLow (half 0)
 //     or UnpackHigh (half 1) puts into 16-bit lane `lane`;
 //   Load and Store, unaligned; Zero;
-//   Equal8, Add8: byte lanes; Or, And;
+//   Equal8, Add8: byte lanes; Or;
+//   Keep(converted, bytes, mask): `bytes` in the byte lanes where `mask` is
+//     0xFF, `converted` elsewhere (where `mask` is 0xFF, `converted` is 0);
 //   UnpackLow, UnpackHigh: bytes of the first operand interleaved with
 //     those of the second, the first one low;
 //   MulHigh16: the high halves of unsigned 16-bit products;
@@ -93,8 +95,7 @@ inline Vector ConvertVector(Vector bytes, const BlockConstants& block, int k) {
         Lanes::MulHigh16(Lanes::UnpackLow(in, zero), block.multiplier[k][0]),
         Lanes::MulHigh16(Lanes::UnpackHigh(in, zero), block.multiplier[k][1]));
     if (kKeep) {
-        // The product is 0 there: the multiplier is.
-        out = Lanes::Or(out, Lanes::And(bytes, block.keep[k]));
+        out = Lanes::Keep(out, bytes, block.keep[k]);  // the multiplier there is 0
     }
     return out;
 }

@@ -28,7 +28,9 @@ struct Lanes {
     static Vector Equal8(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
     static Vector Add8(Vector a, Vector b) { return _mm_add_epi8(a, b); }
     static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
-    static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
+    static Vector Keep(Vector converted, Vector bytes, Vector mask) {
+        return _mm_or_si128(converted, _mm_and_si128(bytes, mask));  // converted is 0 in mask
+    }
     static Vector UnpackLow(Vector a, Vector b) { return _mm_unpacklo_epi8(a, b); }
     static Vector UnpackHigh(Vector a, Vector b) { return _mm_unpackhi_epi8(a, b); }
     static Vector MulHigh16(Vector a, Vector b) { return _mm_mulhi_epu16(a, b); }
