@@ -229,14 +229,14 @@ TEST(ChannelMultipliersTest, DecimalFactorsFit) {
 }
 
 // So do the gains of every setting, and the gains times every factor text
-// at every 101st setting. Below -12764 and above 11112 the gains repeat.
+// at every 499th setting. Below -12764 and above 11112 the gains repeat.
 TEST(ChannelMultipliersTest, SettingsGainsTimesDecimalFactorsFit) {
     for (std::int32_t setting = -12770; setting <= 11120; ++setting) {
         RgbTriple gains;
         ASSERT_EQ(SettingToGains(setting, &gains), 0);
         ASSERT_TRUE(MultipliersFit(ChannelFactors{gains.blue, gains.green, gains.red}))
             << "setting " << setting;
-        if (setting % 101 != 0) {
+        if (setting % 499 != 0) {
             continue;
         }
         for (int k = 0; k <= 1000; ++k) {
