@@ -36,12 +36,16 @@ void SetPageBytes(benchmark::State& state) {
 }
 
 // The memory limit: read every byte and write it back changed, with the
-// widest vectors the processor has, four of them per step.
+// widest vectors the processor has, four of them per step, stored on vector
+// boundaries (as the kernels store theirs).
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void FlipAvx2(std::uint8_t* bytes, std::size_t size,
                                               std::uint8_t key) {
     const __m256i k = _mm256_set1_epi8(static_cast<char>(key));
     std::size_t i = 0;
+    for (; i < size && reinterpret_cast<std::uintptr_t>(bytes + i) % 32 != 0; ++i) {
+        bytes[i] ^= key;
+    }
     for (; i + 128 <= size; i += 128) {
         __m256i* p = reinterpret_cast<__m256i*>(bytes + i);
         const __m256i a = _mm256_loadu_si256(p);
@@ -61,6 +65,9 @@ __attribute__((target("avx2"))) void FlipAvx2(std::uint8_t* bytes, std::size_t s
 void FlipSse2(std::uint8_t* bytes, std::size_t size, std::uint8_t key) {
     const __m128i k = _mm_set1_epi8(static_cast<char>(key));
     std::size_t i = 0;
+    for (; i < size && reinterpret_cast<std::uintptr_t>(bytes + i) % 16 != 0; ++i) {
+        bytes[i] ^= key;
+    }
     for (; i + 64 <= size; i += 64) {
         __m128i* p = reinterpret_cast<__m128i*>(bytes + i);
         const __m128i a = _mm_loadu_si128(p);
