@@ -7,9 +7,9 @@
 
 namespace mirrowen {
 
-std::int32_t ApplyGainPass(const PixelKernelChoice& kernels, std::int32_t width, std::int32_t height,
-                           std::int32_t stride, const std::uint8_t* src, std::uint8_t* dst,
-                           RgbTriple* factors, std::int32_t cct) {
+std::int32_t ApplyGainPass(const PixelKernelChoice& kernels, std::int32_t width,
+                           std::int32_t height, std::int32_t stride, const std::uint8_t* src,
+                           std::uint8_t* dst, RgbTriple* factors, std::int32_t cct) {
     RgbTriple gains;
     if (SettingToGains(cct, &gains) != 0) {
         return -1;

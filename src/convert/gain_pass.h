@@ -16,9 +16,9 @@ namespace mirrowen {
 // with the kernel of `kernels` for the image's size (as ConvertPixels gives
 // way). Returns 0, or -1 with nothing written when the gains cannot be
 // computed or `factors` is null.
-std::int32_t ApplyGainPass(const PixelKernelChoice& kernels, std::int32_t width, std::int32_t height,
-                           std::int32_t stride, const std::uint8_t* src, std::uint8_t* dst,
-                           RgbTriple* factors, std::int32_t cct);
+std::int32_t ApplyGainPass(const PixelKernelChoice& kernels, std::int32_t width,
+                           std::int32_t height, std::int32_t stride, const std::uint8_t* src,
+                           std::uint8_t* dst, RgbTriple* factors, std::int32_t cct);
 
 // The same with the kernels chosen when the library was loaded.
 std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t stride,

@@ -16,7 +16,8 @@ namespace {
 
 TEST(KernelInUseTest, IsTheOneTheEnvironmentNamedWhenTheLibraryWasLoaded) {
     const char* value = std::getenv("MIRROWEN_KERNEL");
-    SCOPED_TRACE(testing::Message() << "MIRROWEN_KERNEL=" << (value == nullptr ? "(unset)" : value));
+    SCOPED_TRACE(testing::Message()
+                 << "MIRROWEN_KERNEL=" << (value == nullptr ? "(unset)" : value));
     PixelKernel named = PixelKernel::kScalar;
     if (PixelKernelNamed(value, &named)) {
         EXPECT_EQ(kLoadTime.pixelKernels.small, RunningPixelKernel(named, kLoadTime.processor));

@@ -51,6 +51,15 @@ std::vector<double> ManyFactors() {
             factors.push_back(std::nextafter(f, 1.0));
         }
     }
+    // Between neighbouring fractions of the largest denominators, where the
+    // factors with one table span the least and a 16-bit multiplier only
+    // just fits (see FactorsBetweenTheClosestFractionsFit).
+    for (int k = 200; k <= 254; ++k) {
+        factors.push_back((static_cast<double>(k - 1) / k + static_cast<double>(k) / (k + 1)) /
+                          2);
+        factors.push_back((1.0 / (k + 1) + 1.0 / k) / 2);
+        factors.push_back(std::nextafter(static_cast<double>(k) / (k + 1), 0.0));
+    }
     // Decimal factors as a settings text gives them: 0.001 to 0.999.
     for (int k = 1; k < 1000; ++k) {
         factors.push_back(k / 1000.0);
@@ -225,6 +234,19 @@ TEST(ChannelMultipliersTest, DecimalFactorsFit) {
     for (int k = 0; k <= 1000; ++k) {
         const double f = k / 1000.0;
         ASSERT_TRUE(MultipliersFit(ChannelFactors{f, f, f})) << f;
+    }
+}
+
+// A multiplier fits even where the factors with one table span the least:
+// from k = 128 on, (k-1)/k and k/(k+1), and 1/(k+1) and 1/k, have no
+// fraction of a denominator up to 255 between them, and only
+// 1 / (k * (k + 1)) between them.
+TEST(ChannelMultipliersTest, FactorsBetweenTheClosestFractionsFit) {
+    for (int k = 128; k <= 254; ++k) {
+        const double nearOne =
+            (static_cast<double>(k - 1) / k + static_cast<double>(k) / (k + 1)) / 2;
+        const double nearZero = (1.0 / (k + 1) + 1.0 / k) / 2;
+        ASSERT_TRUE(MultipliersFit(ChannelFactors{nearOne, nearZero, 0.5})) << k;
     }
 }
 

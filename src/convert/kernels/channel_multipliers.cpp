@@ -140,7 +140,9 @@ bool FitChannelMultipliers(const ChannelTables& tables, ChannelMultipliers* mult
         if (!FitChannel(tables.channel[c], &multipliers->channel[c], &count)) {
             return false;
         }
-        multipliers->corrections = count > multipliers->corrections ? count : multipliers->corrections;
+        if (count > multipliers->corrections) {
+            multipliers->corrections = count;
+        }
         multipliers->keep = multipliers->keep || multipliers->channel[c].keep;
     }
     // The proof: every byte value of every channel, as the lanes compute it.

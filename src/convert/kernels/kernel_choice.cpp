@@ -32,7 +32,8 @@ PixelKernelChoice ChoosePixelKernels(const char* name, const ProcessorFeatures& 
     if (PixelKernelNamed(name, &named)) {
         return OnlyKernel(RunningPixelKernel(named, processor));
     }
-    return PixelKernelChoice{PixelKernel::kTable, RunningPixelKernel(PixelKernel::kAvx2, processor)};
+    const PixelKernel fastest = RunningPixelKernel(PixelKernel::kAvx2, processor);
+    return PixelKernelChoice{PixelKernel::kTable, fastest};
 }
 
 PixelKernel KernelForImage(const PixelKernelChoice& choice, std::int64_t pixelBytes) {

@@ -126,7 +126,8 @@ template <int kCorrections, bool kKeep>
 void ConvertRun(Phases& phases, const ChannelTables& tables,
                 const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t bytes) {
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
-    std::ptrdiff_t head = static_cast<std::ptrdiff_t>((0 - address) % static_cast<std::uintptr_t>(kVectorBytes));
+    const std::uintptr_t toBoundary = (0 - address) % static_cast<std::uintptr_t>(kVectorBytes);
+    std::ptrdiff_t head = static_cast<std::ptrdiff_t>(toBoundary);
     head = head < bytes ? head : bytes;
     std::ptrdiff_t x = 0;
     for (; x < head; ++x) {
