@@ -228,6 +228,11 @@ private:
     }
     bool ReadInput();
     bool Emit(const Bytes& bytes);
+    // `image` (in the format `from`) written in the output's format through
+    // the image libraries, at `conversion`, and passed to the output.
+    bool EmitInOutputFormat(const Bytes& image, ImageFormat from, const Conversion& conversion);
+    // The status line of a conversion, with what the image libraries noted.
+    void SetConvertedStatus();
     bool ConvertBitmap();
     bool ConvertImage();
     bool Copy();
@@ -244,6 +249,25 @@ private:
     std::string status_;
     std::string failure_;
 };
+
+bool FileConversion::EmitInOutputFormat(const Bytes& image, ImageFormat from,
+                                        const Conversion& conversion) {
+    Bytes result;
+    std::string refusal;
+    if (!ConvertImageFile(image, from, to_, conversion, in_.Name(false), &result, &notes_,
+                          &refusal)) {
+        return Fail(refusal);
+    }
+    return Emit(result);
+}
+
+void FileConversion::SetConvertedStatus() {
+    status_ = "converted " + in_.Name(false) + " to " + out_.Name(true) +
+              ConversionText(conversion_);
+    for (const std::string& note : notes_) {
+        status_ += "; " + note;
+    }
+}
 
 bool FileConversion::ReadInput() {
     if (haveData_) {
@@ -317,13 +341,7 @@ bool FileConversion::Copy() {
                   out_.Name(true);
         return true;
     }
-    Bytes result;
-    std::string refusal;
-    if (!ConvertImageFile(data_, from_, to_, conversion_, in_.Name(false), &result, &notes_,
-                          &refusal)) {
-        return Fail(refusal);
-    }
-    if (!Emit(result)) {
+    if (!EmitInOutputFormat(data_, from_, conversion_)) {
         return false;
     }
     status_ = "colour follow is off: wrote " + in_.Name(false) + " with its colours unchanged to " +
@@ -374,48 +392,23 @@ bool FileConversion::ConvertBitmap() {
             return Fail("cannot read the converted bitmap back from " + converted.path() + ": " +
                         error);
         }
-        if (to_ != ImageFormat::kBitmap) {
-            // The converted bitmap, written in the output's format.
-            const Conversion asIs{false, conversion_.cct, conversion_.factors};
-            Bytes encoded;
-            std::string refusal;
-            if (!ConvertImageFile(bitmap, ImageFormat::kBitmap, to_, asIs, in_.Name(false),
-                                  &encoded, &notes_, &refusal)) {
-                return Fail(refusal);
-            }
-            bitmap = std::move(encoded);
-        }
-        if (!Emit(bitmap)) {
+        // The converted bitmap as it is, or written in the output's format.
+        const Conversion asIs{false, conversion_.cct, conversion_.factors};
+        if (to_ == ImageFormat::kBitmap ? !Emit(bitmap)
+                                         : !EmitInOutputFormat(bitmap, ImageFormat::kBitmap, asIs)) {
             return false;
         }
     }
-    status_ = "converted " + in_.Name(false) + " to " + out_.Name(true) +
-              ConversionText(conversion_);
-    for (const std::string& note : notes_) {
-        status_ += "; " + note;
-    }
+    SetConvertedStatus();
     return true;
 }
 
 // PNG, JPEG and TIFF in memory.
 bool FileConversion::ConvertImage() {
-    if (!ReadInput()) {
+    if (!ReadInput() || !EmitInOutputFormat(data_, from_, conversion_)) {
         return false;
     }
-    Bytes result;
-    std::string refusal;
-    if (!ConvertImageFile(data_, from_, to_, conversion_, in_.Name(false), &result, &notes_,
-                          &refusal)) {
-        return Fail(refusal);
-    }
-    if (!Emit(result)) {
-        return false;
-    }
-    status_ = "converted " + in_.Name(false) + " to " + out_.Name(true) +
-              ConversionText(conversion_);
-    for (const std::string& note : notes_) {
-        status_ += "; " + note;
-    }
+    SetConvertedStatus();
     return true;
 }
 

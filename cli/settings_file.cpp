@@ -24,6 +24,17 @@ std::u16string RegFileHiveName(SettingsHive hive) {
     return hive == SettingsHive::kUser ? u"HKEY_CURRENT_USER" : u"HKEY_LOCAL_MACHINE";
 }
 
+std::vector<SettingsValue> ValuesOfHive(const std::vector<SettingsValue>& values,
+                                        SettingsHive hive) {
+    std::vector<SettingsValue> ofHive;
+    for (const SettingsValue& value : values) {
+        if (value.hive == hive) {
+            ofHive.push_back(value);
+        }
+    }
+    return ofHive;
+}
+
 std::string DescribeValues(const std::vector<SettingsValue>& values) {
     std::string text;
     for (const SettingsValue& value : values) {

@@ -29,6 +29,10 @@ struct SettingsValue {
 std::u16string SettingsKey(SettingsHive hive);
 std::string SettingsKeyName(SettingsHive hive);
 
+// The values of `values` that belong to `hive`, in their order.
+std::vector<SettingsValue> ValuesOfHive(const std::vector<SettingsValue>& values,
+                                        SettingsHive hive);
+
 // "AutoColorFollow = 2, ManualCCT = 4000": what a change sets, for messages.
 std::string DescribeValues(const std::vector<SettingsValue>& values);
 

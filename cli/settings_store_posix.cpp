@@ -69,12 +69,7 @@ bool WriteSettings(const std::vector<SettingsValue>& values, std::vector<std::st
     // machine-wide one, which more often refuses, is replaced first.
     std::vector<std::pair<SettingsHive, PlannedFile>> plans;
     for (SettingsHive hive : {SettingsHive::kMachine, SettingsHive::kUser}) {
-        std::vector<SettingsValue> ofHive;
-        for (const SettingsValue& value : values) {
-            if (value.hive == hive) {
-                ofHive.push_back(value);
-            }
-        }
+        const std::vector<SettingsValue> ofHive = ValuesOfHive(values, hive);
         if (ofHive.empty()) {
             continue;
         }

@@ -62,12 +62,7 @@ bool WriteSettings(const std::vector<SettingsValue>& values, std::vector<std::st
                    std::string* error) {
     // The machine-wide key, which more often refuses, first.
     for (SettingsHive hive : {SettingsHive::kMachine, SettingsHive::kUser}) {
-        std::vector<SettingsValue> ofHive;
-        for (const SettingsValue& value : values) {
-            if (value.hive == hive) {
-                ofHive.push_back(value);
-            }
-        }
+        const std::vector<SettingsValue> ofHive = ValuesOfHive(values, hive);
         if (ofHive.empty()) {
             continue;
         }
