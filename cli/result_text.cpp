@@ -3,31 +3,25 @@
 
 #include <cstring>
 
+#include "mirrowen.h"
+
 namespace mirrowen_cli {
-
-namespace {
-
-// BmpPathConvert's answer when both paths name the same file, as well as
-// the runtime's "access denied".
-constexpr std::int32_t kAccessDenied = 13;
-
-}  // namespace
 
 std::string SettingsResultText(std::int32_t result) {
     switch (result) {
-        case 0:
+        case MIRROWEN_OK:
             return "settings read";
-        case -1:
+        case MIRROWEN_FAILED:
             return "no triple for the factors was given";
-        case 2:
+        case MIRROWEN_ERROR_FILE_NOT_FOUND:
             return "not configured: the colour-follow settings or the manual setting do not exist";
-        case 3:
+        case MIRROWEN_FOLLOW_OFF:
             return "colour follow is off (or manual mode with the setting 0)";
-        case 5:
+        case MIRROWEN_ERROR_ACCESS_DENIED:
             return "access to the colour-follow settings was denied";
-        case 234:
+        case MIRROWEN_ERROR_MORE_DATA:
             return "a colour-follow value is too long to be read";
-        case 1009:
+        case MIRROWEN_ERROR_BADDB:
             return "a settings file does not follow the .reg format";
         default:
             return "the colour-follow settings could not be read (system error " +
@@ -39,7 +33,7 @@ std::string PathResultText(std::int32_t result) {
     if (result == 0) {
         return "the destination file was written";
     }
-    if (result == kAccessDenied) {
+    if (result == MIRROWEN_SAME_FILE) {
         return std::string("the destination is the source file, or a file could not be opened: ") +
                std::strerror(result);
     }

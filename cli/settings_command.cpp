@@ -44,7 +44,7 @@ const char kUsage[] =
 // The mode, as far as the result and the factors tell it: manual mode
 // always delivers the factors 0, 0, 0, automatic mode the factors it found.
 std::string ModeText(std::int32_t result, const RgbTriple& factors) {
-    if (result == 3) {
+    if (result == MIRROWEN_FOLLOW_OFF) {
         return "off";
     }
     if (result != 0) {
@@ -78,7 +78,7 @@ int RunSettings(const Arguments& args, std::ostream& out, std::ostream& err) {
     RgbTriple factors = {0.0, 0.0, 0.0};
     std::int32_t cct = 0;
     const std::int32_t result = GetTemperFollowValue(&factors, &cct);
-    const bool converts = result != 3;
+    const bool converts = result != MIRROWEN_FOLLOW_OFF;
 
     // What a conversion applies: the zero-red rule, then gain x factor.
     RgbTriple gains = {1.0, 1.0, 1.0};

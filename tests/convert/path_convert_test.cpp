@@ -388,7 +388,7 @@ TEST(PathConvertTest, FailuresLeaveNoFileOpen) {
         ASSERT_EQ(BmpPathConvert(negative.c_str(), out.c_str(), &factors, 0), -1);
         ASSERT_EQ(BmpPathConvert(good.c_str(), out.c_str(), nullptr, 0), -1);
         ASSERT_EQ(BmpPathConvert(good.c_str(), missingFolder.c_str(), &factors, 0), 2);
-        ASSERT_EQ(BmpPathConvert(good.c_str(), good.c_str(), &factors, 0), 13);
+        ASSERT_EQ(BmpPathConvert(good.c_str(), good.c_str(), &factors, 0), MIRROWEN_SAME_FILE);
         ASSERT_EQ(BmpPathConvert(good.c_str(), "/dev/full", &factors, 0), -1);
     }
     EXPECT_EQ(OpenDescriptors(), before);

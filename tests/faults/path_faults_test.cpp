@@ -170,7 +170,7 @@ TEST(PathFaultTest, ThousandsOfFailuresLeaveNoDescriptorOpen) {
         ASSERT_EQ(BmpPathConvert(dir.File("folder").c_str(), out.c_str(), &factors, 5000), -1);
         ASSERT_EQ(BmpPathConvert(good.c_str(), dir.File("folder").c_str(), &factors, 5000), 21);
         ASSERT_EQ(BmpPathConvert(good.c_str(), "/dev/full", &factors, 5000), -1);
-        ASSERT_EQ(BmpPathConvert(good.c_str(), good.c_str(), &factors, 5000), 13);
+        ASSERT_EQ(BmpPathConvert(good.c_str(), good.c_str(), &factors, 5000), MIRROWEN_SAME_FILE);
     }
     EXPECT_EQ(mirrowen_test::OpenDescriptors(), before);
     EXPECT_FALSE(fs::exists(out));

@@ -121,7 +121,7 @@ TEST(DllHostTest, ReadsTheSettingsFromTheRegistry) {
     EXPECT_EQ(factors.blue, 1.0);
 
     writer->DeleteKey(mirrowen_test::TestHive::kCurrentUser, colorFollow);
-    EXPECT_EQ(getSettings(&factors, &cct), 2);  // ERROR_FILE_NOT_FOUND
+    EXPECT_EQ(getSettings(&factors, &cct), MIRROWEN_ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(cct, 5000);
 }
 

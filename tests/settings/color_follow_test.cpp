@@ -122,11 +122,11 @@ const TestHive kMachine = TestHive::kLocalMachine;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColorFollowTest,
     ::testing::Values(
-        FollowCase{"no_user_key", {}, 2, 5000, kUnset},
+        FollowCase{"no_user_key", {}, MIRROWEN_ERROR_FILE_NOT_FOUND, 5000, kUnset},
         FollowCase{"no_mode_means_manual", {Manual(100)}, 0, 100, kNone},
-        FollowCase{"manual_without_manual_cct", {Mode(2)}, 2, 5000, kUnset},
-        FollowCase{"off_whatever_manual_holds", {Mode(0), Manual(100)}, 3, 5000, kUnset},
-        FollowCase{"manual_zero_is_not_following", {Mode(2), Manual(0)}, 3, 5000, kUnset},
+        FollowCase{"manual_without_manual_cct", {Mode(2)}, MIRROWEN_ERROR_FILE_NOT_FOUND, 5000, kUnset},
+        FollowCase{"off_whatever_manual_holds", {Mode(0), Manual(100)}, MIRROWEN_FOLLOW_OFF, 5000, kUnset},
+        FollowCase{"manual_zero_is_not_following", {Mode(2), Manual(0)}, MIRROWEN_FOLLOW_OFF, 5000, kUnset},
         FollowCase{"manual_all_ones_is_minus_one",
                    {Mode(2), Raw(kUser, kColorFollowKey, u"ManualCCT", kTypeDword,
                                  {0xFF, 0xFF, 0xFF, 0xFF})},
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"eight_byte_manual_cannot_be_read",
                    {Mode(2), Raw(kUser, kColorFollowKey, u"ManualCCT", kTypeQword,
                                  {100, 0, 0, 0, 0, 0, 0, 0})},
-                   234, 5000, kUnset},
+                   MIRROWEN_ERROR_MORE_DATA, 5000, kUnset},
         FollowCase{"eight_byte_sensor_is_zero",
                    {Mode(1), Raw(kMachine, kPrinterKey, u"SensorCCT", kTypeQword,
                                  {100, 0, 0, 0, 0, 0, 0, 0}),
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Raw(kUser, kColorFollowKey, u"ManualCCT", kTypeBinary, {0x34, 0x12})},
                    0, 0x1234, kNone},
         FollowCase{"empty_manual_is_zero",
-                   {Mode(2), Raw(kUser, kColorFollowKey, u"ManualCCT", kTypeBinary, {})}, 3,
+                   {Mode(2), Raw(kUser, kColorFollowKey, u"ManualCCT", kTypeBinary, {})}, MIRROWEN_FOLLOW_OFF,
                    5000, kUnset},
         FollowCase{"names_without_case",
                    {Dword(kUser, u"software\\QUORVEL\\ombrell\\colorFOLLOW", u"autocolorfollow", 2),
@@ -235,7 +235,7 @@ TEST(ColorFollowCallTest, EveryCallReadsAfresh) {
     EXPECT_EQ(cct, 6500);
     ExpectTriple(factors, {0.5, 0, 0});
     writer->DeleteKey(kUser, kColorFollowKey);
-    EXPECT_EQ(GetTemperFollowValue(&factors, &cct), 2);
+    EXPECT_EQ(GetTemperFollowValue(&factors, &cct), MIRROWEN_ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(cct, 5000);
     ExpectTriple(factors, kUnset);
 }

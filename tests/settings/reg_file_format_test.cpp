@@ -219,7 +219,7 @@ TEST(RegFileLocationTest, SearchesTheConfigurationDirectories) {
     EXPECT_EQ(cct, 1);
 
     setenv("XDG_CONFIG_HOME", "", 1);
-    EXPECT_EQ(GetTemperFollowValue(&factors, &cct), 2);
+    EXPECT_EQ(GetTemperFollowValue(&factors, &cct), MIRROWEN_ERROR_FILE_NOT_FOUND);
     WriteWholeFile(root + "/nohome/.config/mirrowen/user.reg", kManual100);
     EXPECT_EQ(GetTemperFollowValue(&factors, &cct), 0);
     EXPECT_EQ(cct, 100);
