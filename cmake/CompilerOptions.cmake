@@ -1,23 +1,18 @@
 # SPDX-License-Identifier: MIT
-# Warnings, floating-point rules and hardening for every target of this
-# project.
+# Floating-point rules and hardening for everything built here, and the
+# project's warnings on an interface target of their own.
 #
 # The colour model must give the same bits on every platform: no fused
 # multiply-add, no excess precision (SSE2 arithmetic on 32-bit x86), no
-# fast-math reassociation.
+# fast-math reassociation. These apply to every target, GoogleTest built from
+# source included, since tests compute expected values with the same rules.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -ffp-contract=off -fno-fast-math)
-    if(MIRROWEN_WARNINGS_AS_ERRORS)
-        add_compile_options(-Werror)
-    endif()
+    add_compile_options(-ffp-contract=off -fno-fast-math)
     if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
         add_compile_options(-msse2 -mfpmath=sse)
     endif()
 elseif(MSVC)
-    add_compile_options(/W4 /fp:precise)
-    if(MIRROWEN_WARNINGS_AS_ERRORS)
-        add_compile_options(/WX)
-    endif()
+    add_compile_options(/fp:precise)
 endif()
 
 # Linux binaries get the hardening that Debian expects of packaged programs:
@@ -34,4 +29,15 @@ endif()
 # winpthread) inside them, so that they depend on system DLLs alone.
 if(MINGW)
     add_link_options(-static -static-libgcc -static-libstdc++)
+endif()
+
+# The project's own warnings, for the project's own targets only (linked
+# privately by each of them; GoogleTest keeps its own).
+add_library(mirrowen_warnings INTERFACE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(mirrowen_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+        $<$<BOOL:${MIRROWEN_WARNINGS_AS_ERRORS}>:-Werror>)
+elseif(MSVC)
+    target_compile_options(mirrowen_warnings INTERFACE /W4
+        $<$<BOOL:${MIRROWEN_WARNINGS_AS_ERRORS}>:/WX>)
 endif()

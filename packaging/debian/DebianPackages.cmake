@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# CPack's Debian packages, one per install component (cmake/MirrowenInstall.cmake):
+# CPack's Debian packages, one per install component (packaging/install.cmake):
 #   libmirrowen1     library       the shared library, with its shlibs,
 #                                  symbols and ldconfig trigger
 #   libmirrowen-dev  development   header, .so link, CMake package, mirrowen.pc

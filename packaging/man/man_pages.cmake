@@ -5,7 +5,7 @@
 # its name to this list (the package test checks that every command that
 # `mirrowen --help` lists has one).
 set(MIRROWEN_MAN_SUBCOMMANDS settings convert gains chart)
-if(MIRROWEN_PRINTER_COMMAND)
+if(TARGET mirrowen_cli_printer)
     list(APPEND MIRROWEN_MAN_SUBCOMMANDS printer)
 endif()
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_file.h"
-#include "commands.h"
+#include "cli/command/mirrowen_command.h"
+#include "cli/formats/bitmap_file.h"
+#include "cli/model/chart.h"
 #include "mirrowen.h"
 #include "scratch_directory.h"
-#include "test_chart.h"
 
 using mirrowen_test::Bytes;
 using mirrowen_test::ScratchDirectory;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "cli/command/mirrowen_command.h"
 #include "scratch_directory.h"
 
 namespace {

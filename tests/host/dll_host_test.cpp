@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "hive_writer.h"
+#include "mirrowen.h"
 #include "scratch_directory.h"
 #include "test_bitmap.h"
-#include "mirrowen.h"
-#include "hive_writer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ppd_routes.h"
+#include "cli/printer/ppd_routes.h"
 
 namespace mirrowen_cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "commands.h"
+#include "cli/command/mirrowen_command.h"
 
 namespace mirrowen_cli {
 namespace {

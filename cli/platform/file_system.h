@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The files the command reads and writes itself. Paths are UTF-8 on every
+// platform; on Windows they are opened through the wide-character functions.
+// Failures come back as one line in the system's words.
+#ifndef MIRROWEN_CLI_PLATFORM_FILE_SYSTEM_H
+#define MIRROWEN_CLI_PLATFORM_FILE_SYSTEM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/common/bytes.h"
+
+namespace mirrowen_cli {
+
+// The whole file, or its first `limit` bytes. On failure `*missing` (when
+// given) tells whether there is no such file.
+bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error,
+                   bool* missing = nullptr, std::size_t limit = SIZE_MAX);
+
+// Creates `path`, or empties it, and writes `bytes`.
+bool WriteWholeFile(const std::string& path, const Bytes& bytes, std::string* error);
+
+// Replaces the file at `path` so that a reader sees the old file or the new
+// one, never a part of either: the new bytes go to a new file in the same
+// folder (created when missing), which takes the old file's permissions
+// (and, where the process may, its owner) and is then renamed over it. A
+// symbolic link stays: the file it names is replaced.
+bool ReplaceWholeFile(const std::string& path, const Bytes& bytes, std::string* error);
+
+// Whether both paths name one existing file, whatever the spelling, through
+// symbolic and hard links.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Creates a folder and its parents as needed.
+bool CreateFolders(const std::string& path, std::string* error);
+
+// A new empty file in the system's folder for temporary files, removed
+// again with the object.
+class TemporaryFile {
+public:
+    TemporaryFile();
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // False when no file could be made; `error` then tells why.
+    bool made() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
+};
+
+// `path` as the library's functions take a path: unchanged outside Windows;
+// on Windows in the process's code page, which is UTF-8 when the command's
+// manifest is honoured (Windows 10 version 1903 and later). Nothing when
+// the path has characters that code page lacks.
+std::optional<std::string> LibraryPath(const std::string& path);
+
+// Whether the standard error stream is a terminal (a console on Windows).
+bool StandardErrorIsTerminal();
+
+}  // namespace mirrowen_cli
+
+#endif

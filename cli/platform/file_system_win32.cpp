@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: MIT
+// The command's files on Windows: the wide-character file functions, so that
+// any file name works, ReplaceFileW for replacing a file whole (it keeps the
+// old file's attributes and permissions), and file identity by volume serial
+// number and file index.
+#include <windows.h>
+#include <io.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/platform/file_system.h"
+#include "cli/platform/wide_text_win32.h"
+
+namespace mirrowen_cli {
+
+namespace {
+
+// A handle closed on every way out.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (valid()) {
+            CloseHandle(handle_);
+        }
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+    // Closes now; false when closing failed.
+    bool Close() {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return CloseHandle(handle) != 0;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+HANDLE OpenPath(const std::string& path, DWORD access, DWORD disposition, DWORD flags = 0) {
+    const std::wstring wide = WideFromUtf8(path);
+    if (wide.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, flags, nullptr);
+}
+
+bool WriteAll(HANDLE handle, const Bytes& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t left = bytes.size() - done;
+        const DWORD chunk = left > 1u << 30 ? 1u << 30 : static_cast<DWORD>(left);
+        DWORD wrote = 0;
+        if (!WriteFile(handle, bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) {
+            return false;
+        }
+        done += wrote;
+    }
+    return true;
+}
+
+std::filesystem::path FsPath(const std::string& path) { return std::filesystem::u8path(path); }
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing,
+                   std::size_t limit) {
+    if (missing != nullptr) {
+        *missing = false;
+    }
+    Handle file(OpenPath(path, GENERIC_READ, OPEN_EXISTING));
+    if (!file.valid()) {
+        const DWORD code = GetLastError();
+        if (missing != nullptr) {
+            *missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+        }
+        *error = SystemMessage(code);
+        return false;
+    }
+    bytes->clear();
+    LARGE_INTEGER size = {};
+    if (GetFileType(file.get()) == FILE_TYPE_DISK && GetFileSizeEx(file.get(), &size)) {
+        bytes->reserve(std::min(static_cast<std::size_t>(size.QuadPart), limit));
+    }
+    std::uint8_t chunk[65536];
+    while (bytes->size() < limit) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, limit - bytes->size()));
+        if (!ReadFile(file.get(), chunk, want, &got, nullptr)) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_BROKEN_PIPE) {
+                break;  // the end of a pipe
+            }
+            *error = SystemMessage(code);
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes->insert(bytes->end(), chunk, chunk + got);
+    }
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const Bytes& bytes, std::string* error) {
+    Handle file(OpenPath(path, GENERIC_WRITE, CREATE_ALWAYS));
+    if (!file.valid()) {
+        *error = SystemMessage(GetLastError());
+        return false;
+    }
+    if (!WriteAll(file.get(), bytes) || !file.Close()) {
+        *error = SystemMessage(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceWholeFile(const std::string& path, const Bytes& bytes, std::string* error) {
+    const std::filesystem::path target = FsPath(path);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (!CreateFolders(folder.u8string(), error)) {
+        return false;
+    }
+    std::string sibling;
+    HANDLE created = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        sibling = (folder / ("." + target.filename().u8string() + "." +
+                             std::to_string(GetCurrentProcessId()) + "." + std::to_string(attempt)))
+                      .u8string();
+        created = OpenPath(sibling, GENERIC_WRITE, CREATE_NEW);
+        if (created != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+            break;
+        }
+    }
+    Handle file(created);
+    if (!file.valid()) {
+        *error = "cannot create a new file in " + folder.u8string() + ": " +
+                 SystemMessage(GetLastError());
+        return false;
+    }
+    const std::wstring wideSibling = WideFromUtf8(sibling);
+    if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get()) || !file.Close()) {
+        *error = SystemMessage(GetLastError());
+        DeleteFileW(wideSibling.c_str());
+        return false;
+    }
+    const std::wstring wideTarget = target.wstring();
+    const bool replaced =
+        GetFileAttributesW(wideTarget.c_str()) != INVALID_FILE_ATTRIBUTES
+            ? ReplaceFileW(wideTarget.c_str(), wideSibling.c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+            : MoveFileExW(wideSibling.c_str(), wideTarget.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!replaced) {
+        *error = SystemMessage(GetLastError());
+        DeleteFileW(wideSibling.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    // No access rights and full sharing: the look disturbs nobody.
+    Handle first(OpenPath(a, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    Handle second(OpenPath(b, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    BY_HANDLE_FILE_INFORMATION x = {};
+    BY_HANDLE_FILE_INFORMATION y = {};
+    return first.valid() && second.valid() && GetFileInformationByHandle(first.get(), &x) &&
+           GetFileInformationByHandle(second.get(), &y) &&
+           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+bool CreateFolders(const std::string& path, std::string* error) {
+    std::error_code failure;
+    std::filesystem::create_directories(FsPath(path), failure);
+    if (failure) {
+        *error = "cannot create the folder " + path + ": " + failure.message();
+        return false;
+    }
+    return true;
+}
+
+TemporaryFile::TemporaryFile() {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"mrw", 0, name) == 0) {
+        error_ = "cannot create a temporary file: " + SystemMessage(GetLastError());
+        return;
+    }
+    path_ = Utf8FromWide(name, wcslen(name));
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (!path_.empty()) {
+        DeleteFileW(WideFromUtf8(path_).c_str());
+    }
+}
+
+std::optional<std::string> LibraryPath(const std::string& path) {
+    // With the manifest honoured the process's code page is UTF-8, and the
+    // runtime takes the path as it is.
+    const UINT codePage = GetACP();
+    if (codePage == CP_UTF8) {
+        return path;
+    }
+    const std::wstring wide = WideFromUtf8(path);
+    if (wide.empty()) {
+        return path.empty() ? std::optional<std::string>(path) : std::nullopt;
+    }
+    BOOL lossy = FALSE;
+    const int size =
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(),
+                            static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
+    if (size <= 0 || lossy) {
+        return std::nullopt;
+    }
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                        narrow.data(), size, nullptr, &lossy);
+    return narrow;
+}
+
+bool StandardErrorIsTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+}  // namespace mirrowen_cli

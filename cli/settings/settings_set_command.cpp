@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+// mirrowen settings set: writes the colour-follow values that the library
+// reads, and nothing else.
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/common/exit_codes.h"
+#include "cli/common/help_text.h"
+#include "cli/settings/settings_commands.h"
+#include "cli/settings/settings_store.h"
+#include "settings/settings_keys.h"
+
+namespace mirrowen_cli {
+
+namespace {
+
+#if defined(_WIN32)
+#define MIRROWEN_SETTINGS_PLACES                                                     \
+    "The user's values go to HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow,\n" \
+    "the machine-wide ones to HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer,\n"   \
+    "which needs administrator rights, as REG_DWORD numbers and REG_SZ texts.\n"
+#else
+#define MIRROWEN_SETTINGS_PLACES                                                          \
+    "The user's values go to $XDG_CONFIG_HOME/mirrowen/user.reg ($HOME/.config when\n"      \
+    "unset), the machine-wide ones to mirrowen/system.reg in the first folder of\n"         \
+    "$XDG_CONFIG_DIRS (/etc/xdg when unset) that has one, or in the first folder\n"          \
+    "when none has; writing there needs root's rights (sudo). Run the command as\n"          \
+    "yourself for your own values: under sudo it would write root's user file.\n"            \
+    "An existing file keeps every other line, its encoding and its line ends; it is\n"       \
+    "replaced whole, by a new file renamed over it, and left alone when it does not\n"      \
+    "follow the .reg format.\n"
+#endif
+
+const char kUsageStart[] =
+    "Usage: mirrowen settings set [--off | --manual N | --auto] [--sensor N]\n"
+    "                             [--factors R,G,B] [--file PATH] [--quiet]\n"
+    "\n"
+    "Writes the colour-follow settings that printing hosts read with\n"
+    "GetTemperFollowValue: the user's mode and manual setting, and the\n"
+    "machine-wide sensor setting and factors, which a sensor component publishes.\n"
+    "\n"
+    "  --off              colour follow off: images are printed unchanged\n"
+    "  --manual N         manual mode at the colour-temperature setting N (not 0)\n"
+    "  --auto             automatic mode: the sensor setting and the factors\n"
+    "  --sensor N         the sensor's colour-temperature setting (machine-wide)\n"
+    "  --factors R,G,B    the sensor's red, green and blue factors from 0 to 1\n"
+    "                     (machine-wide)\n"
+    "  --file PATH        write all the values into the .reg file PATH instead\n"
+    "  -q, --quiet        no report of what was written\n"
+    "\n" MIRROWEN_SETTINGS_PLACES "\n";
+const char kUsageEnd[] =
+    "\n"
+    "Exit codes: 0 written, 1 not written (the message says why), 2 wrong usage.\n";
+
+std::string Usage() { return std::string(kUsageStart) + kSettingNote + kUsageEnd; }
+
+// The shortest decimal text that gives back the same double, which the
+// library's factor reader takes exactly.
+std::string FactorText(double factor) {
+    char text[32];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, factor);
+    return std::string(text, result.ptr);
+}
+
+struct SetOptions {
+    int modes = 0;  // how many of --off, --manual, --auto
+    std::vector<SettingsValue> values;
+    bool toFile = false;
+    std::string file;
+    bool quiet = false;
+};
+
+SettingsValue Number(SettingsHive hive, const char16_t* name, std::int32_t number) {
+    return SettingsValue{hive, name, false, number, {}};
+}
+
+SettingsValue Text(const char16_t* name, const std::string& text) {
+    return SettingsValue{SettingsHive::kMachine, name, true, 0, text};
+}
+
+bool ParseSetOptions(const Arguments& args, SetOptions* options, std::ostream& err) {
+    using mirrowen::kModeValue;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        bool missing = false;
+        const std::string& arg = args[i];
+        if (arg == "--off" || arg == "--auto") {
+            ++options->modes;
+            options->values.push_back(Number(SettingsHive::kUser, kModeValue,
+                                             arg == "--off" ? mirrowen::kModeOff
+                                                            : mirrowen::kModeAutomatic));
+        } else if (TakeOption(args, &i, "--manual", &value, &missing)) {
+            std::int32_t cct = 0;
+            if (missing || !ParseInt32(value, &cct)) {
+                err << "mirrowen settings set: --manual takes a whole number in the 32-bit range\n";
+                return false;
+            }
+            if (cct == 0) {
+                err << "mirrowen settings set: --manual 0 would mean no manual setting, which "
+                       "turns colour follow off; use --off for that\n";
+                return false;
+            }
+            ++options->modes;
+            options->values.push_back(
+                Number(SettingsHive::kUser, kModeValue, mirrowen::kModeManual));
+            options->values.push_back(
+                Number(SettingsHive::kUser, mirrowen::kManualCctValue, cct));
+        } else if (TakeOption(args, &i, "--sensor", &value, &missing)) {
+            std::int32_t cct = 0;
+            if (missing || !ParseInt32(value, &cct)) {
+                err << "mirrowen settings set: --sensor takes a whole number in the 32-bit range\n";
+                return false;
+            }
+            options->values.push_back(
+                Number(SettingsHive::kMachine, mirrowen::kSensorCctValue, cct));
+        } else if (TakeOption(args, &i, "--factors", &value, &missing)) {
+            RgbTriple factors;
+            if (missing || !ParseFactors(value, &factors)) {
+                err << "mirrowen settings set: --factors takes three numbers from 0 to 1, "
+                       "as 1,0.9,0.8\n";
+                return false;
+            }
+            options->values.push_back(Text(mirrowen::kRedFactorValue, FactorText(factors.red)));
+            options->values.push_back(
+                Text(mirrowen::kGreenFactorValue, FactorText(factors.green)));
+            options->values.push_back(Text(mirrowen::kBlueFactorValue, FactorText(factors.blue)));
+        } else if (TakeOption(args, &i, "--file", &value, &missing)) {
+            if (missing || value.empty()) {
+                err << "mirrowen settings set: --file needs a file name\n";
+                return false;
+            }
+            options->toFile = true;
+            options->file = value;
+        } else if (arg == "-q" || arg == "--quiet") {
+            options->quiet = true;
+        } else {
+            err << "mirrowen settings set: unexpected argument '" << arg << "'\n";
+            return false;
+        }
+    }
+    if (options->modes > 1) {
+        err << "mirrowen settings set: --off, --manual and --auto exclude each other\n";
+        return false;
+    }
+    if (options->values.empty()) {
+        err << "mirrowen settings set: nothing to set: give --off, --manual N or --auto, "
+               "--sensor N or --factors R,G,B\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunSettingsSet(const Arguments& args, std::ostream& out, std::ostream& err) {
+    if (WantsHelp(args)) {
+        out << Usage();
+        return kExitSuccess;
+    }
+    SetOptions options;
+    if (!ParseSetOptions(args, &options, err)) {
+        err << "\n" << Usage();
+        return kExitUsage;
+    }
+    std::vector<std::string> done;
+    std::string error;
+    const bool written = options.toFile ? WriteSettingsFile(options.file, options.values, &done, &error)
+                                        : WriteSettings(options.values, &done, &error);
+    if (!written) {
+        err << "mirrowen settings set: " << error << "\n";
+        return kExitFailure;
+    }
+    if (!options.quiet) {
+        for (const std::string& line : done) {
+            err << line << "\n";
+        }
+    }
+    return kExitSuccess;
+}
+
+}  // namespace mirrowen_cli
