@@ -13,8 +13,6 @@ namespace mirrowen {
 
 namespace {
 
-constexpr std::int32_t kResultNotFollowing = 3;  // off, or a manual setting of 0
-
 constexpr std::int32_t kDefaultCct = 5000;
 
 // Text values are read into 256 bytes: at most 128 UTF-16 units.
@@ -66,8 +64,8 @@ std::int32_t ReadNumberValue(RegistrySnapshot& hives, Hive hive, const char16_t*
     return ReadNumber(key.get(), name, number);
 }
 
-// The user's manual setting: 0 with it in `*cct`, 3 when it is 0, or the
-// Windows error number of the open or the read.
+// The user's manual setting: MIRROWEN_OK with it in `*cct`, MIRROWEN_FOLLOW_OFF
+// when it is 0, or the Windows error number of the open or the read.
 std::int32_t ReadManualCct(RegistrySnapshot& hives, std::int32_t* cct) {
     std::int32_t manual = 0;
     const std::int32_t status =
@@ -76,14 +74,14 @@ std::int32_t ReadManualCct(RegistrySnapshot& hives, std::int32_t* cct) {
         return status;
     }
     if (manual == 0) {
-        return kResultNotFollowing;
+        return MIRROWEN_FOLLOW_OFF;
     }
     *cct = manual;
     return kErrorSuccess;
 }
 
 // One factor from its text in the machine-wide key `path`, clamped to [0, 1].
-// Returns 0, or a Windows error number with `*factor` untouched.
+// Returns MIRROWEN_OK, or a Windows error number with `*factor` untouched.
 std::int32_t ReadFactorValue(RegistrySnapshot& hives, const char16_t* path, const char16_t* name,
                              double* factor) {
     OpenKey key;
@@ -120,7 +118,7 @@ std::int32_t ReadFactorValue(RegistrySnapshot& hives, const char16_t* path, cons
     return kErrorSuccess;
 }
 
-// The mode decides what is read: 3 when off, the manual setting (with the
+// The mode decides what is read: MIRROWEN_FOLLOW_OFF when off, the manual setting (with the
 // factors 0, 0, 0), or in automatic mode the sensor's setting and the three
 // factors, each 0 where it cannot be read. Every key is opened through one
 // snapshot of the hives, so that all values come from one version of each.
@@ -135,7 +133,7 @@ std::int32_t ReadColorFollowSettings(std::int32_t* cct, RgbTriple* factors) {
         return ReadManualCct(hives, cct);
     }
     if (mode == kModeOff) {
-        return kResultNotFollowing;
+        return MIRROWEN_FOLLOW_OFF;
     }
     std::int32_t sensor = 0;
     if (ReadNumberValue(hives, Hive::kLocalMachine, kPrinterKey, kSensorCctValue, &sensor) ==
@@ -157,11 +155,11 @@ extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL GetTemperFollowValue(RgbTripl
                                                                         std::int32_t* cct) {
     // Without a place for the setting nothing is written at all.
     if (cct == nullptr) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     *cct = mirrowen::kDefaultCct;
     if (factors == nullptr) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     *factors = RgbTriple{1.0, 1.0, 1.0};
     std::int32_t setting = 0;

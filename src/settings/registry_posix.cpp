@@ -66,7 +66,8 @@ private:
 };
 
 // Opens a file read-only without blocking (a FIFO must not hang the call).
-// Returns 0 with `fd` set, 2 when there is no such file, 5 otherwise.
+// Returns kErrorSuccess with `fd` set, kErrorFileNotFound when there is no
+// such file, kErrorAccessDenied otherwise.
 std::int32_t OpenFile(const std::string& path, Descriptor& fd) {
     const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0) {
@@ -92,8 +93,9 @@ std::int32_t OpenHiveFile(Hive hive, Descriptor& fd) {
     return kErrorFileNotFound;
 }
 
-// Reads the whole hive file: 0, 2 or 5 as for OpenFile, 5 for anything but a
-// regular file or a failed read, 1009 for a file above the size limit.
+// Reads the whole hive file: what OpenFile returns, kErrorAccessDenied for
+// anything but a regular file or a failed read, kErrorBadDb for a file above
+// the size limit.
 std::int32_t ReadHiveFile(Hive hive, std::vector<std::uint8_t>* bytes) {
     Descriptor fd;
     std::int32_t status = OpenHiveFile(hive, fd);
