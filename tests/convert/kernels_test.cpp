@@ -291,7 +291,7 @@ TEST(ChannelMultipliersTest, CorrectedValuesOfDecimalFactors) {
 // and without AVX2: a named kernel serves every size, otherwise the table
 // serves small images and the fastest kernel the others.
 TEST(ChoosePixelKernelsTest, NamedKernelsGiveWayDownAndAnythingElseIsTheFastestBySize) {
-    if (!PixelKernelRuns(PixelKernel::kSse2, ProcessorFeatures{false})) {
+    if (!PixelKernelRuns(PixelKernel::kSse2, ProcessorFeatures{false, false})) {
         GTEST_SKIP() << "no SIMD kernels in this build";
     }
     constexpr PixelKernel kScalar = PixelKernel::kScalar;
@@ -315,8 +315,9 @@ TEST(ChoosePixelKernelsTest, NamedKernelsGiveWayDownAndAnythingElseIsTheFastestB
     };
     for (const auto& c : cases) {
         const char* shown = c.name == nullptr ? "(unset)" : c.name;
-        const PixelKernelChoice with = ChoosePixelKernels(c.name, ProcessorFeatures{true});
-        const PixelKernelChoice without = ChoosePixelKernels(c.name, ProcessorFeatures{false});
+        const PixelKernelChoice with = ChoosePixelKernels(c.name, ProcessorFeatures{true, true});
+        const PixelKernelChoice without =
+            ChoosePixelKernels(c.name, ProcessorFeatures{false, true});
         EXPECT_EQ(with.small, c.withAvx2.small) << shown;
         EXPECT_EQ(with.large, c.withAvx2.large) << shown;
         EXPECT_EQ(without.small, c.withoutAvx2.small) << shown;
@@ -360,6 +361,7 @@ TEST(ConvertPixelsTest, KernelsThatDoNotRunGiveWayToTheNextOneDown) {
 
 TEST(LoadTimeTest, TheProcessorWasAskedAtLoadTime) {
     EXPECT_EQ(kLoadTime.processor.avx2, QueryProcessorFeatures().avx2);
+    EXPECT_EQ(kLoadTime.processor.ssse3, QueryProcessorFeatures().ssse3);
 }
 
 }  // namespace
