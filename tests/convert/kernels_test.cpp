@@ -346,16 +346,24 @@ TEST(PixelKernelNamesTest, TheTableNamesEveryKernelOnce) {
     EXPECT_EQ(untouched, PixelKernel::kTable);
 }
 
-TEST(ConvertPixelsTest, KernelsThatDoNotRunGiveWayToTheNextOneDown) {
-    Bytes pixels = EveryByteValue();
-    const PixelKernel ran =
-        ConvertPixels(PixelKernel::kAvx2, kFitting, 256, 1, 768, pixels.data(), pixels.data());
-    if (Runs(PixelKernel::kAvx2)) {
-        EXPECT_EQ(ran, PixelKernel::kAvx2);
-    } else if (Runs(PixelKernel::kSse2)) {
-        EXPECT_EQ(ran, PixelKernel::kSse2);
-    } else {
-        EXPECT_EQ(ran, PixelKernel::kTable);
+// ConvertPixels runs the kernel it is given, so a choice holds only kernels
+// that run: for every name of the table, an unknown name and none, on
+// processors with and without AVX2, in every build.
+TEST(ChoosePixelKernelsTest, ChoosesOnlyKernelsThatRun) {
+    std::vector<const char*> names = {nullptr, "neon"};
+    for (const PixelKernelEntry& entry : kPixelKernelNames) {
+        names.push_back(entry.name);
+    }
+    for (const ProcessorFeatures processor :
+         {ProcessorFeatures{true, true}, ProcessorFeatures{false, true},
+          ProcessorFeatures{false, false}}) {
+        for (const char* name : names) {
+            const PixelKernelChoice choice = ChoosePixelKernels(name, processor);
+            SCOPED_TRACE(testing::Message() << (name == nullptr ? "(unset)" : name) << ", avx2 "
+                                            << processor.avx2);
+            EXPECT_TRUE(PixelKernelRuns(choice.small, processor));
+            EXPECT_TRUE(PixelKernelRuns(choice.large, processor));
+        }
     }
 }
 
