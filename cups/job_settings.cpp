@@ -3,11 +3,15 @@
 
 #include <cstdio>
 
+#include "job_options.h"
 #include "settings/color_follow.h"
 
 namespace mirrowen_filter {
 
 namespace {
+
+using mirrowen::kCctOption;
+using mirrowen::kFollowOption;
 
 // The library's reading of the job's mode; a setting counts in manual mode
 // alone.
@@ -41,7 +45,7 @@ void ReadJobSetting(const FollowRequest& request, JobSetting* setting,
     if (request.mode != FollowMode::kManual && request.hasCct) {
         messages->push_back("WARNING: " + std::string(kCctOption) + "=" +
                             std::to_string(request.cct) + " is ignored: " + kFollowOption +
-                            " is not manual");
+                            " is not " + mirrowen::kFollowManual);
     }
     setting->convert = result != MIRROWEN_FOLLOW_OFF;
     setting->cct = cct;
@@ -53,7 +57,8 @@ void ReadJobSetting(const FollowRequest& request, JobSetting* setting,
                                   "unchanged");
     } else if (result != MIRROWEN_OK) {
         if (request.mode == FollowMode::kManual && !request.hasCct) {
-            messages->push_back("WARNING: " + std::string(kFollowOption) + "=manual without " +
+            messages->push_back("WARNING: " + std::string(kFollowOption) + "=" +
+                                mirrowen::kFollowManual + " without " +
                                 kCctOption + ": converting at the default setting " +
                                 std::to_string(cct));
         } else {
