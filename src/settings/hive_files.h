@@ -38,11 +38,9 @@ bool NoHiveFileThere(int error);
 class HiveFile {
 public:
     HiveFile(std::string path, int fd, int error) noexcept;
-    HiveFile(HiveFile&& other) noexcept;
     ~HiveFile();
     HiveFile(const HiveFile&) = delete;
     HiveFile& operator=(const HiveFile&) = delete;
-    HiveFile& operator=(HiveFile&&) = delete;
 
     // The place of the file; "" when no place holds one.
     const std::string& path() const { return path_; }

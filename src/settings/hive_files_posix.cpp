@@ -70,11 +70,6 @@ bool NoHiveFileThere(int error) { return error == ENOENT || error == ENOTDIR; }
 HiveFile::HiveFile(std::string path, int fd, int error) noexcept
     : path_(std::move(path)), fd_(fd), error_(error) {}
 
-HiveFile::HiveFile(HiveFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(other.fd_), error_(other.error_) {
-    other.fd_ = -1;
-}
-
 HiveFile::~HiveFile() {
     if (fd_ >= 0) {
         close(fd_);
