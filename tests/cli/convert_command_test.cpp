@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "chart_files.h"
-#include "cli/formats/image.h"
+#include "cli/formats/codec.h"
 #include "test_bitmap.h"
 
 namespace {

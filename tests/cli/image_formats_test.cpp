@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "chart_files.h"
-#include "cli/formats/image.h"
+#include "cli/formats/codec.h"
 #include "image_magick.h"
 
 namespace {
