@@ -321,7 +321,9 @@ bool WritePng(const Image& image, Bytes* file, std::vector<std::string>* notes,
             return failed();
         }
     }
-    if (!RunLibraryStep(png_jmpbuf(png), [png, info] { png_write_end(png, info); })) {
+    // Every chunk went before the pixels: with the info structure again,
+    // libpng would write the eXIf chunk a second time after them.
+    if (!RunLibraryStep(png_jmpbuf(png), [png] { png_write_end(png, nullptr); })) {
         return failed();
     }
     return true;
