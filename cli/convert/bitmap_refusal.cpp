@@ -27,8 +27,9 @@ std::string CompressionName(std::uint32_t compression) {
 
 // "a" or "an" before a number read out in English ("an 8-bit", "an 18-bit").
 std::string Article(const std::string& digits) {
-    const bool elevenOrEighteen = (digits.size() == 2 || digits.size() == 5) &&
-                                  (digits.compare(0, 2, "11") == 0 || digits.compare(0, 2, "18") == 0);
+    const bool elevenOrEighteen =
+        (digits.size() == 2 || digits.size() == 5) &&
+        (digits.compare(0, 2, "11") == 0 || digits.compare(0, 2, "18") == 0);
     return digits[0] == '8' || elevenOrEighteen ? "an" : "a";
 }
 

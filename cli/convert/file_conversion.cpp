@@ -48,6 +48,12 @@ std::string ForLibrary(const std::string& path, std::string* failure) {
     return *narrow;
 }
 
+// The library's examination of a bitmap file held whole.
+mirrowen::BitmapLayout ExamineWhole(const Bytes& file) {
+    const auto size = static_cast<std::int64_t>(file.size());
+    return mirrowen::ExamineBitmap(file.data(), file.size(), size);
+}
+
 }  // namespace
 
 bool FileConversion::EmitInOutputFormat(const Bytes& image, ImageFormat from,
@@ -133,9 +139,7 @@ bool FileConversion::Copy(const Bytes& file) {
     if (from_ == ImageFormat::kBitmap && to_ != ImageFormat::kBitmap) {
         // Written in another format: only a bitmap that the library would
         // convert, read as it reads it.
-        const std::string refusal = BitmapRefusalText(
-            in_.Name(false),
-            mirrowen::ExamineBitmap(file.data(), file.size(), static_cast<std::int64_t>(file.size())));
+        const std::string refusal = BitmapRefusalText(in_.Name(false), ExamineWhole(file));
         if (!refusal.empty()) {
             return Fail(refusal);
         }
@@ -182,8 +186,7 @@ bool FileConversion::ConvertBitmapFile(const SourceExamination& examination) {
 // rows converted in place by BmpBufferConvert and written as the bytes
 // BmpPathConvert would write, or decoded and written in another format.
 bool FileConversion::ConvertBitmap(Bytes* file) {
-    const mirrowen::BitmapLayout layout =
-        mirrowen::ExamineBitmap(file->data(), file->size(), static_cast<std::int64_t>(file->size()));
+    const mirrowen::BitmapLayout layout = ExamineWhole(*file);
     // A refusal names -1, the result BmpPathConvert gives such a file.
     const std::string refusal = BitmapRefusalText(in_.Name(false), layout);
     if (!refusal.empty()) {

@@ -243,7 +243,8 @@ Density DensityOf(const Resolution& resolution) {
         return {};
     }
     const bool aspect = resolution.unit == Resolution::Unit::kAspectOnly;
-    const Resolution r = aspect ? resolution : ResolutionIn(resolution, Resolution::Unit::kPerMetre);
+    const Resolution r =
+        aspect ? resolution : ResolutionIn(resolution, Resolution::Unit::kPerMetre);
     return {WholeResolution(r.x, 0x7FFFFFFF), WholeResolution(r.y, 0x7FFFFFFF),
             aspect ? PNG_RESOLUTION_UNKNOWN : PNG_RESOLUTION_METER};
 }

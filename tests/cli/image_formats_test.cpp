@@ -479,7 +479,8 @@ TEST_P(ImageRefusalTest, ExplainsAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ImageRefusalTest,
     ::testing::Values(
-        Refused{"png_16_bit", "png", "-depth 16 PNG48:", "png", "source.png has 16 bits per channel"},
+        Refused{"png_16_bit", "png", "-depth 16 PNG48:", "png",
+                "source.png has 16 bits per channel"},
         Refused{"tiff_16_bit", "tif", "-depth 16 ", "png", "16-bit samples"},
         Refused{"jpeg_cmyk", "jpg", "-colorspace CMYK ", "jpg", "is a CMYK image"},
         Refused{"tiff_cmyk", "tif", "-colorspace CMYK ", "tif", "is a CMYK image"},
