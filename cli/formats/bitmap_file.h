@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// 24-bit bitmap images held in memory, and bitmap files: written with a
-// standard 54-byte header, and read in the layout that the library's file
-// converter reads and writes.
+// 24-bit bitmaps that the command makes: the standard 54-byte header (file
+// header and 40-byte information header, bottom-up rows, no compression),
+// and a whole image held in memory with it (the test chart).
 #ifndef MIRROWEN_CLI_FORMATS_BITMAP_FILE_H
 #define MIRROWEN_CLI_FORMATS_BITMAP_FILE_H
 
 #include <cstdint>
-#include <string>
 #include <vector>
+
+#include "cli/common/bytes.h"
 
 namespace mirrowen_cli {
 
@@ -19,20 +20,17 @@ struct Bitmap {
     std::vector<std::uint8_t> pixels;
     std::int32_t xPixelsPerMetre = 2835;  // 72 dots per inch; 0 for unknown
     std::int32_t yPixelsPerMetre = 2835;
-    std::vector<std::uint8_t> profile;    // an embedded ICC profile (read only)
 };
 
 // 3 x width rounded up to a multiple of 4.
 std::int32_t BitmapRowStride(std::int32_t width);
 
-// The 54-byte header (file header and information header) and the rows.
-std::vector<std::uint8_t> EncodeBitmapFile(const Bitmap& bitmap);
+// The 54-byte header of a 24-bit bitmap of `width` x `height` pixels.
+Bytes BitmapFileHeader(std::int32_t width, std::int32_t height, std::int32_t xPixelsPerMetre,
+                       std::int32_t yPixelsPerMetre);
 
-// The 24-bit bitmap in a file as the library's file converter takes it, by
-// the converter's own examination of its header. False with `*refusal` for
-// a file that the converter refuses.
-bool DecodeBitmapFile(const std::vector<std::uint8_t>& file, Bitmap* bitmap,
-                      std::string* refusal);
+// The header and the rows.
+Bytes EncodeBitmapFile(const Bitmap& bitmap);
 
 }  // namespace mirrowen_cli
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The codec of each format, defined beside its reader and writer, for the
+// The codec of each format, defined beside its decoder and encoder, for the
 // table in codec.cpp. Those whose library is not built in are missing.
 #ifndef MIRROWEN_CLI_FORMATS_CODECS_H
 #define MIRROWEN_CLI_FORMATS_CODECS_H

@@ -33,6 +33,11 @@ public:
     // Appends the file's next bytes to `bytes` until it holds `size` bytes
     // or the file ends.
     bool ReadTo(std::size_t size, Bytes* bytes, std::string* error);
+    // Reads up to `size` of the file's next bytes into `data`: the number
+    // read, 0 at the end, -1 with `*error` on a failure.
+    std::int64_t Read(std::uint8_t* data, std::size_t size, std::string* error);
+    // Moves a regular file's position to `offset`.
+    bool Seek(std::uint64_t offset, std::string* error);
     void Close();
 
 private:

@@ -120,6 +120,27 @@ bool InputFile::ReadTo(std::size_t size, Bytes* bytes, std::string* error) {
     return true;
 }
 
+std::int64_t InputFile::Read(std::uint8_t* data, std::size_t size, std::string* error) {
+    for (;;) {
+        const ssize_t got = read(static_cast<int>(handle_), data, size);
+        if (got >= 0) {
+            return got;
+        }
+        if (errno != EINTR) {
+            *error = ErrnoText(errno);
+            return -1;
+        }
+    }
+}
+
+bool InputFile::Seek(std::uint64_t offset, std::string* error) {
+    if (lseek(static_cast<int>(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        *error = ErrnoText(errno);
+        return false;
+    }
+    return true;
+}
+
 void InputFile::Close() {
     if (handle_ >= 0) {
         close(static_cast<int>(handle_));

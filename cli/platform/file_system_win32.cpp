@@ -118,6 +118,30 @@ bool InputFile::ReadTo(std::size_t size, Bytes* bytes, std::string* error) {
     return true;
 }
 
+std::int64_t InputFile::Read(std::uint8_t* data, std::size_t size, std::string* error) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), data, want, &got, nullptr)) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_BROKEN_PIPE) {
+            return 0;  // the end of a pipe
+        }
+        *error = SystemMessage(code);
+        return -1;
+    }
+    return got;
+}
+
+bool InputFile::Seek(std::uint64_t offset, std::string* error) {
+    LARGE_INTEGER to = {};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), to, nullptr, FILE_BEGIN)) {
+        *error = SystemMessage(GetLastError());
+        return false;
+    }
+    return true;
+}
+
 void InputFile::Close() {
     if (handle_ != -1) {
         CloseHandle(reinterpret_cast<HANDLE>(handle_));

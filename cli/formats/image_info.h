@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// An image decoded from a file: 8-bit red, green and blue samples (and an
-// alpha sample), with what the file said about them.
-#ifndef MIRROWEN_CLI_FORMATS_IMAGE_H
-#define MIRROWEN_CLI_FORMATS_IMAGE_H
+// What a file says about its image besides the pixels: the size, whether
+// there is an alpha channel, in which order the rows come, and the
+// metadata that the formats keep.
+#ifndef MIRROWEN_CLI_FORMATS_IMAGE_INFO_H
+#define MIRROWEN_CLI_FORMATS_IMAGE_INFO_H
 
 #include <cstdint>
 #include <string>
@@ -14,18 +15,23 @@
 
 namespace mirrowen_cli {
 
-struct Image {
+// Orientation 1: the rows are shown as stored, the first at the top.
+constexpr std::uint16_t kUprightOrientation = 1;
+
+struct ImageInfo {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    bool alpha = false;          // a fourth sample per pixel, after blue
+    bool alpha = false;          // a fourth sample per pixel
     bool premultiplied = false;  // the colour samples are multiplied by alpha
-    Bytes samples;               // rows top-down, red green blue [alpha], no padding
+    bool bottomUp = false;       // the rows come bottom row first (bitmaps)
 
     Bytes iccProfile;         // empty for none
     std::string iccName;      // the profile's name in a PNG file
     Resolution resolution;
     Bytes exif;               // Exif data (a TIFF structure), empty for none
-    std::uint16_t orientation = 1;  // how to show the rows, as TIFF and Exif number it
+    // How to show the rows, as TIFF and Exif number it: from a TIFF file's
+    // Orientation tag or the Exif data's.
+    std::uint16_t orientation = kUprightOrientation;
 
     // Kept for writing the same format again.
     std::vector<std::pair<int, Bytes>> jpegMarkers;  // APPn markers besides JFIF, ICC, Exif
