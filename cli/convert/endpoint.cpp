@@ -32,6 +32,8 @@ bool FileEndpoint::Read(const Console& console, Bytes* bytes, std::string* error
 
 bool FileEndpoint::Write(const Console& console, const Bytes& bytes, std::string* error) const {
     if (!standard()) {
+        // Through an OutputFile: an existing file is replaced only once the
+        // new one is whole.
         return WriteWholeFile(path_, bytes, error);
     }
     console.out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -25,7 +25,9 @@ public:
     // `*error` in the system's words.
     bool Read(const Console& console, Bytes* bytes, std::string* error,
               std::size_t limit = SIZE_MAX) const;
-    // Writes the whole destination.
+    // Writes the whole destination: a file through an OutputFile
+    // (cli/platform/output_file.h), which replaces a regular file only once
+    // the new one is whole; standard output directly.
     bool Write(const Console& console, const Bytes& bytes, std::string* error) const;
 
 private:
