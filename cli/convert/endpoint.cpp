@@ -14,6 +14,8 @@ std::string FileEndpoint::Name(bool destination) const {
 
 bool FileEndpoint::Write(const Console& console, const Bytes& bytes, std::string* error) const {
     if (!standard()) {
+        // Through an OutputFile: an existing file is replaced only once the
+        // new one is whole.
         return WriteWholeFile(path_, bytes, error);
     }
     console.out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -21,7 +21,9 @@ public:
     // The name in messages: the path, or "standard input" / "standard output".
     std::string Name(bool destination) const;
 
-    // Writes the whole destination.
+    // Writes the whole destination: a file through an OutputFile
+    // (cli/platform/output_file.h), which replaces a regular file only once
+    // the new one is whole; standard output directly.
     bool Write(const Console& console, const Bytes& bytes, std::string* error) const;
 
 private:
