@@ -2,7 +2,7 @@
 #include "cli/convert/endpoint.h"
 
 #include "cli/common/printable.h"
-#include "cli/platform/file_system.h"
+#include "cli/platform/output_file.h"
 
 namespace mirrowen_cli {
 
@@ -30,26 +30,15 @@ private:
     std::string error_;
 };
 
-// A file's bytes gathered until Commit writes them.
-class GatheringSink : public ByteSink {
-public:
-    bool Write(const std::uint8_t* data, std::size_t size) override {
-        bytes.insert(bytes.end(), data, data + size);
-        return true;
-    }
-    const std::string& error() const override { return error_; }
-    Bytes bytes;
-
-private:
-    std::string error_;
-};
-
 }  // namespace
 
 class Destination::Output {
 public:
     Output(const FileEndpoint& endpoint, const Console& console)
         : endpoint_(endpoint), console_(console), stream_(console.out) {}
+    bool Open(std::string* error) {
+        return endpoint_.standard() || file_.Open(endpoint_.path(), error);
+    }
     ByteSink& sink() {
         if (endpoint_.standard()) {
             return stream_;
@@ -57,22 +46,22 @@ public:
         return file_;
     }
     bool Commit(std::string* error) {
-        if (endpoint_.standard()) {
-            console_.out.flush();
-            if (!console_.out) {
-                *error = "writing standard output failed";
-                return false;
-            }
-            return true;
+        if (!endpoint_.standard()) {
+            return file_.Commit(error);
         }
-        return WriteWholeFile(endpoint_.path(), file_.bytes, error);
+        console_.out.flush();
+        if (!console_.out) {
+            *error = "writing standard output failed";
+            return false;
+        }
+        return true;
     }
 
 private:
     const FileEndpoint& endpoint_;
     const Console& console_;
     StreamSink stream_;
-    GatheringSink file_;
+    OutputFile file_;
 };
 
 std::string FileEndpoint::Name(bool destination) const {
@@ -84,6 +73,9 @@ std::string FileEndpoint::Name(bool destination) const {
 
 bool FileEndpoint::Write(const Console& console, const Bytes& bytes, std::string* error) const {
     Destination destination(*this, console);
+    if (!destination.Open(error)) {
+        return false;
+    }
     if (!destination.sink().Write(bytes.data(), bytes.size())) {
         *error = destination.sink().error();
         return false;
@@ -95,6 +87,8 @@ Destination::Destination(const FileEndpoint& endpoint, const Console& console)
     : output_(new Output(endpoint, console)) {}
 
 Destination::~Destination() = default;
+
+bool Destination::Open(std::string* error) { return output_->Open(error); }
 
 ByteSink& Destination::sink() { return output_->sink(); }
 

@@ -24,15 +24,19 @@ public:
     // or "standard input" / "standard output".
     std::string Name(bool destination) const;
 
-    // Writes the whole destination.
+    // Writes the whole destination: a file through an OutputFile
+    // (cli/platform/output_file.h), which replaces a regular file only once
+    // the new one is whole; standard output directly.
     bool Write(const Console& console, const Bytes& bytes, std::string* error) const;
 
 private:
     std::string path_;
 };
 
-// The output of one conversion while it is written: a file, replaced only
-// when Commit finds it whole, or standard output, written as it comes.
+// The output of one conversion while it is written: a file through an
+// OutputFile (cli/platform/output_file.h), which replaces a regular file
+// only when Commit finds the new one whole and writes other files (FIFOs,
+// devices) directly; or standard output, written as it comes.
 class Destination {
 public:
     Destination(const FileEndpoint& endpoint, const Console& console);
@@ -40,6 +44,9 @@ public:
     Destination(const Destination&) = delete;
     Destination& operator=(const Destination&) = delete;
 
+    // Prepares a file output; false with `*error` in the system's words
+    // (a folder, a read-only file, a missing folder).
+    bool Open(std::string* error);
     // Where the encoder writes.
     ByteSink& sink();
     // Makes the output whole; false with `*error` in the system's words.

@@ -84,6 +84,9 @@ bool FileConversion::Run() {
         input = &*spooled;
     }
     Destination destination(out_, console_);
+    if (!destination.Open(&reason)) {
+        return Fail(out_.Name(true) + " cannot be written: " + reason);
+    }
     std::string refusal;
     if (!Write(*input, destination.sink(), &refusal)) {
         const std::string& written = destination.sink().error();

@@ -67,6 +67,10 @@ int RunChart(const Arguments& args, std::ostream& out, std::ostream& err) {
     const Console console{nothing, out, err, false};
     Destination destination(output, console);
     std::string error;
+    if (!destination.Open(&error)) {
+        err << "mirrowen chart: cannot write " << output.Name(true) << ": " << error << "\n";
+        return kExitFailure;
+    }
     if (format == ImageFormat::kBitmap) {
         destination.sink().Write(bitmap.data(), bitmap.size());
     } else {

@@ -50,14 +50,13 @@ private:
 bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error,
                    bool* missing = nullptr);
 
-// Creates `path`, or empties it, and writes `bytes`.
+// Writes `bytes` as the whole output `path` through an OutputFile: a
+// regular file is replaced only when the new one is whole, so that on
+// failure the old one stays as it was (output_file.h).
 bool WriteWholeFile(const std::string& path, const Bytes& bytes, std::string* error);
 
-// Replaces the file at `path` so that a reader sees the old file or the new
-// one, never a part of either: the new bytes go to a new file in the same
-// folder (created when missing), which takes the old file's permissions
-// (and, where the process may, its owner) and is then renamed over it. A
-// symbolic link stays: the file it names is replaced.
+// The same, with the folder of the file that `path` names (once symbolic
+// links are followed) created when missing.
 bool ReplaceWholeFile(const std::string& path, const Bytes& bytes, std::string* error);
 
 // Whether both paths name one existing file, whatever the spelling, through

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The command's files on Windows: the wide-character file functions, so that
-// any file name works, ReplaceFileW for replacing a file whole (it keeps the
-// old file's attributes and permissions), and file identity by volume serial
-// number and file index.
+// any file name works, and file identity by volume serial number and file
+// index (outputs: output_file_win32.cpp).
 #include <windows.h>
 #include <io.h>
 
@@ -49,20 +48,6 @@ HANDLE OpenPath(const std::string& path, DWORD access, DWORD disposition, DWORD 
     }
     return CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, disposition, flags, nullptr);
-}
-
-bool WriteAll(HANDLE handle, const Bytes& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t left = bytes.size() - done;
-        const DWORD chunk = left > 1u << 30 ? 1u << 30 : static_cast<DWORD>(left);
-        DWORD wrote = 0;
-        if (!WriteFile(handle, bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) {
-            return false;
-        }
-        done += wrote;
-    }
-    return true;
 }
 
 std::filesystem::path FsPath(const std::string& path) { return std::filesystem::u8path(path); }
@@ -154,66 +139,6 @@ bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bo
     InputFile file;
     bytes->clear();
     return file.Open(path, error, missing) && file.ReadTo(SIZE_MAX, bytes, error);
-}
-
-bool WriteWholeFile(const std::string& path, const Bytes& bytes, std::string* error) {
-    Handle file(OpenPath(path, GENERIC_WRITE, CREATE_ALWAYS));
-    if (!file.valid()) {
-        *error = SystemMessage(GetLastError());
-        return false;
-    }
-    if (!WriteAll(file.get(), bytes) || !file.Close()) {
-        *error = SystemMessage(GetLastError());
-        return false;
-    }
-    return true;
-}
-
-bool ReplaceWholeFile(const std::string& path, const Bytes& bytes, std::string* error) {
-    const std::filesystem::path target = FsPath(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    if (!CreateFolders(folder.u8string(), error)) {
-        return false;
-    }
-    std::string sibling;
-    HANDLE created = INVALID_HANDLE_VALUE;
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        sibling = (folder / ("." + target.filename().u8string() + "." +
-                             std::to_string(GetCurrentProcessId()) + "." + std::to_string(attempt)))
-                      .u8string();
-        created = OpenPath(sibling, GENERIC_WRITE, CREATE_NEW);
-        if (created != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
-            break;
-        }
-    }
-    Handle file(created);
-    if (!file.valid()) {
-        *error = "cannot create a new file in " + folder.u8string() + ": " +
-                 SystemMessage(GetLastError());
-        return false;
-    }
-    const std::wstring wideSibling = WideFromUtf8(sibling);
-    if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get()) || !file.Close()) {
-        *error = SystemMessage(GetLastError());
-        DeleteFileW(wideSibling.c_str());
-        return false;
-    }
-    const std::wstring wideTarget = target.wstring();
-    const bool replaced =
-        GetFileAttributesW(wideTarget.c_str()) != INVALID_FILE_ATTRIBUTES
-            ? ReplaceFileW(wideTarget.c_str(), wideSibling.c_str(), nullptr,
-                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-            : MoveFileExW(wideSibling.c_str(), wideTarget.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!replaced) {
-        *error = SystemMessage(GetLastError());
-        DeleteFileW(wideSibling.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
