@@ -228,7 +228,12 @@ BitmapForm ExamineBitmapForm(const std::uint8_t* head, std::size_t headBytes,
     const bool otherForm = verdict == BitmapVerdict::kNot24Bits ||
                            verdict == BitmapVerdict::kCompressed ||
                            verdict == BitmapVerdict::kTopDown;
-    if (!form.layout.marked || !otherForm) {
+    if (!form.layout.marked) {
+        // Not examined beyond width and height, whose refusal says little.
+        form.refusal = "is not a bitmap file it can read";
+        return form;
+    }
+    if (!otherForm) {
         form.refusal = PlacementRefusal(form.layout);
         return form;
     }

@@ -39,6 +39,8 @@ constexpr png_uint_32 kLargestChunk = 8000000;
 struct PngIo {
     ByteSource* source = nullptr;
     ByteSink* sink = nullptr;
+    bool ended = false;   // the source ended before libpng was done
+    bool failed = false;  // reading the source failed
     char error[256] = "";
 };
 
@@ -54,9 +56,11 @@ void ReadData(png_structp png, png_bytep data, png_size_t length) {
     PngIo* io = static_cast<PngIo*>(png_get_io_ptr(png));
     const std::int64_t got = ReadUpTo(*io->source, data, length);
     if (got < 0) {
-        png_error(png, io->source->error().c_str());
+        io->failed = true;
+        png_error(png, "the file cannot be read");
     }
     if (static_cast<png_size_t>(got) != length) {
+        io->ended = true;
         png_error(png, "the file ends early");
     }
 }
@@ -335,7 +339,9 @@ public:
 
 private:
     bool Failed(std::string* refusal) const {
-        *refusal = std::string("is not a PNG image libpng can read: ") + io_.error;
+        *refusal = io_.failed  ? "cannot be read: " + io_.source->error()
+                   : io_.ended ? std::string("is cut short: it ends before its image data does")
+                               : std::string("is not a PNG image libpng can read: ") + io_.error;
         return false;
     }
 
