@@ -30,7 +30,8 @@ bool RowStore::Append(const PixelBand& band) {
 }
 
 bool RowStore::TakeBackward(PixelBand* band) {
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(band->capacity(), rows_));
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(band->capacity(), rows_));
     const std::uint64_t first = rows_ - count;
     buffer_.resize(rowBytes_ * count);
     if (!buffer_.empty() &&

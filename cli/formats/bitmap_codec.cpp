@@ -122,8 +122,8 @@ public:
         std::uint64_t at = layout.rowsEnd;
         std::vector<std::uint8_t> piece(65536);
         while (at < layout.keptBytes) {
-            const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), layout.keptBytes - at));
+            const std::size_t want = static_cast<std::size_t>(
+                std::min<std::uint64_t>(piece.size(), layout.keptBytes - at));
             const std::int64_t got = ReadUpTo(*pixels_, piece.data(), want);
             if (got != static_cast<std::int64_t>(want)) {
                 *refusal = ShortReadRefusal(source_, got, at, layout.keptBytes);

@@ -66,7 +66,8 @@ std::int64_t ScratchFile::ReadAt(std::uint64_t offset, std::uint8_t* data, std::
     if (!SeekTo(offset)) {
         return -1;
     }
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - offset));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - offset));
     const std::size_t got = std::fread(data, 1, want, file_);
     if (got != want) {
         Fail("the temporary file cannot be read");
@@ -76,7 +77,8 @@ std::int64_t ScratchFile::ReadAt(std::uint64_t offset, std::uint8_t* data, std::
 }
 
 bool ScratchFile::CopyTo(ByteSink& sink) {
-    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min<std::uint64_t>(size_, kPieceBytes)));
+    std::vector<std::uint8_t> piece(
+        static_cast<std::size_t>(std::min<std::uint64_t>(size_, kPieceBytes)));
     for (std::uint64_t at = 0; at < size_;) {
         const std::int64_t got = ReadAt(at, piece.data(), piece.size());
         if (got <= 0) {

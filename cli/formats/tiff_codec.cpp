@@ -375,7 +375,8 @@ private:
         TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth_);
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileRows_);
         const tmsize_t tileSize = TIFFTileSize(tiff);
-        const std::uint64_t across = tileWidth_ == 0 ? 0 : (layout_.width + tileWidth_ - 1) / tileWidth_;
+        const std::uint64_t across =
+            tileWidth_ == 0 ? 0 : (layout_.width + tileWidth_ - 1) / tileWidth_;
         const std::uint64_t rowBytes =
             std::uint64_t{tileRows_} * across * tileWidth_ * layout_.samples;
         if (tileWidth_ == 0 || tileRows_ == 0 || tileSize <= 0) {
@@ -411,7 +412,8 @@ private:
                     }
                     const std::size_t columns = std::min(tileWidth_, layout_.width - x);
                     for (std::uint32_t r = 0; r < rows; ++r) {
-                        const std::uint8_t* from = tile_.data() + std::size_t{r} * tileWidth_ * perPixel;
+                        const std::uint8_t* from =
+                            tile_.data() + std::size_t{r} * tileWidth_ * perPixel;
                         std::uint8_t* to = tileRow_.data() + (std::size_t{r} * width + x) * spp;
                         if (!planes_) {
                             std::memcpy(to, from, columns * spp);

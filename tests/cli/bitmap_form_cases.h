@@ -75,8 +75,8 @@ inline std::vector<FormCase> FormCases() {
         {"x1r5g5b5_16_bits", MakeForm(40, 16, 0), 5, 3},
         {"r5g6b5_16_bits", MakeForm(56, 16, 3, {0xF800, 0x07E0, 0x001F, 0}), 5, 3},
         {"a1r5g5b5_16_bits", MakeForm(56, 16, 3, {0x7C00, 0x03E0, 0x001F, 0x8000}), 3, 2},
-        {"a4r4g4b4_16_bits_top_down", MakeForm(124, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, 0, true),
-         3, 2},
+        {"a4r4g4b4_16_bits_top_down",
+         MakeForm(124, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, 0, true), 3, 2},
         {"palette_8_bits", MakeForm(40, 8, 0, {}, 256), 7, 3},
         {"palette_8_bits_of_20_colours", MakeForm(40, 8, 0, {}, 20), 6, 2},
         {"palette_8_bits_with_a_profile", WithEmbeddedProfile(MakeForm(124, 8, 0, {}, 256)), 5,
@@ -183,7 +183,8 @@ inline Bytes PixelColours(const Bytes& file, const FormCase& c) {
 
 // `colours` (blue, green, red, `width` a row) converted by BmpPathConvert
 // at kFormCct and kFormFactors, as a 24-bit bitmap in `dir`.
-inline Bytes ConvertedColours(const Bytes& colours, std::int32_t width, const ScratchDirectory& dir) {
+inline Bytes ConvertedColours(const Bytes& colours, std::int32_t width,
+                              const ScratchDirectory& dir) {
     const std::int32_t rows =
         width > 0 ? static_cast<std::int32_t>(colours.size() / 3 / static_cast<std::size_t>(width))
                   : 0;
@@ -218,8 +219,8 @@ inline Bytes ExpectedSameForm(const Bytes& file, const FormCase& c, const Scratc
         Bytes entries;
         const std::size_t palette = PaletteOffset(form);
         for (std::uint32_t i = 0; i < form.paletteEntries; ++i) {
-            entries.insert(entries.end(), file.begin() + static_cast<std::ptrdiff_t>(palette + 4 * i),
-                           file.begin() + static_cast<std::ptrdiff_t>(palette + 4 * i + 3));
+            const auto entry = file.begin() + static_cast<std::ptrdiff_t>(palette + 4 * i);
+            entries.insert(entries.end(), entry, entry + 3);
         }
         const Bytes converted =
             ConvertedColours(entries, static_cast<std::int32_t>(form.paletteEntries), dir);

@@ -57,7 +57,8 @@ Bytes AlphaOf(const Bytes& file, const FormCase& c) {
             const std::size_t at = mirrowen_test::PixelOffset(form) +
                                    static_cast<std::size_t>(
                                        y * mirrowen_test::FormRowBytes(form, c.width) + x * bytes);
-            alpha.push_back(mirrowen_test::Widened(mirrowen_test::PixelValue(file, at, bytes), field));
+            alpha.push_back(
+                mirrowen_test::Widened(mirrowen_test::PixelValue(file, at, bytes), field));
         }
     }
     return alpha;
@@ -123,7 +124,8 @@ FormCase FormOf(const Bytes& file) {
     auto u32 = [&file](std::size_t at) {
         return static_cast<std::uint32_t>(mirrowen_test::PixelValue(file, at, 4));
     };
-    FormCase c{"magick", {}, static_cast<std::int32_t>(u32(18)), static_cast<std::int32_t>(u32(22))};
+    FormCase c{"magick", {}, static_cast<std::int32_t>(u32(18)),
+               static_cast<std::int32_t>(u32(22))};
     c.form.headerSize = u32(14);
     c.form.bitsPerPixel = static_cast<std::uint16_t>(mirrowen_test::PixelValue(file, 28, 2));
     c.form.compression = u32(30);

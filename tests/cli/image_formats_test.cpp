@@ -586,8 +586,8 @@ TEST_P(ImageOrientationTest, KeepsItInEveryFormatThatHoldsIt) {
         source = dir_.File("source." + format);
         const Bytes exif = mirrowen_test::TestExif(6);
         if (c.input == Oriented::kJpegExif) {
-            mirrowen_test::WriteBytes(
-                source, mirrowen_test::WithJpegMarker(PlainChart(dir_, "jpg"), 1, ExifMarker(exif)));
+            mirrowen_test::WriteBytes(source, mirrowen_test::WithJpegMarker(PlainChart(dir_, "jpg"),
+                                                                            1, ExifMarker(exif)));
         } else {
             const std::vector<mirrowen_test::PngChunk> chunks = {{"eXIf", exif}};
             mirrowen_test::WriteBytes(

@@ -198,7 +198,8 @@ Bytes WithJpegSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
 
 void PutBig32(Bytes* bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
-        (*bytes)[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+        (*bytes)[at + static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(value >> (24 - 8 * i));
     }
 }
 

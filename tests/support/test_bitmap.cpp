@@ -138,7 +138,8 @@ Bytes Headers(const BitmapForm& form, std::int32_t width, std::int32_t height,
     PutLe(h, 30, form.compression, 4);
     PutLe(h, 34, static_cast<std::uint32_t>(pixelBytes), 4);
     PutLe(h, 46, form.paletteEntries, 4);
-    const bool alphaMask = form.headerSize >= 56 || (form.headerSize == 40 && form.compression == 6);
+    const bool alphaMask =
+        form.headerSize >= 56 || (form.headerSize == 40 && form.compression == 6);
     if (form.headerSize >= 52 || MaskBytes(form) > 0) {
         for (int i = 0; i < (alphaMask ? 4 : 3); ++i) {
             PutLe(h, 54 + 4 * static_cast<std::size_t>(i), form.masks[i], 4);
