@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "cli/convert/image_conversion.h"
 
+#include <exception>
 #include <memory>
+#include <thread>
 
+#include "cli/convert/band_relay.h"
 #include "cli/convert/pixel_pass.h"
 #include "cli/convert/row_store.h"
 
 namespace mirrowen_cli {
 
 namespace {
+
+// Bands on their way from the decoder to the encoder at once: one being
+// decoded, one being encoded, and spares for when one side is quicker.
+constexpr std::size_t kBandsInFlight = 4;
 
 // The decoder's rows, converted, into the encoder, or, reversed, through a
 // row store.
@@ -34,8 +41,6 @@ public:
         if (!refusal->empty()) {
             return false;
         }
-        band_ = std::make_unique<PixelBand>(info_.width, info_.alpha,
-                                            PixelBand::RowsFor(info_.width));
         encoder_ = to_.encoder(sink_);
         return info_.bottomUp == to_.bottomUp ? Stream(refusal) : Reverse(refusal);
     }
@@ -46,17 +51,17 @@ private:
         return false;
     }
 
-    // Reads the next band and converts it; false at a refusal.
-    bool NextBand(std::size_t* done, std::string* refusal) {
+    // Reads the next band into `band` and converts it; false at a refusal.
+    bool NextBand(PixelBand* band, std::size_t* done, std::string* refusal) {
         std::string why;
-        if (!decoder_->ReadRows(band_.get(), &why)) {
+        if (!decoder_->ReadRows(band, &why)) {
             return InputFault(why, refusal);
         }
-        if (band_->rows() == 0) {
+        if (band->rows() == 0) {
             return InputFault("gives fewer rows than its height", refusal);
         }
-        *done += band_->rows();
-        return pass_.Convert(band_.get(), &why) || InputFault(why, refusal);
+        *done += band->rows();
+        return pass_.Convert(band, &why) || InputFault(why, refusal);
     }
 
     bool Finish(std::string* refusal) {
@@ -67,24 +72,73 @@ private:
         return true;
     }
 
-    // Band by band from the decoder to the encoder; metadata that the
-    // decoder finds after the pixels goes to the encoder's end.
+    // The decoder's side of Stream: every band read, converted and handed
+    // on, then what follows the pixels read. False with `*refusal`, or with
+    // none when the encoder stopped first.
+    bool Decode(BandRelay& relay, std::string* refusal) {
+        const std::size_t height = static_cast<std::size_t>(info_.height);
+        for (std::size_t done = 0; done < height;) {
+            PixelBand* band = relay.TakeFree();
+            if (band == nullptr || !NextBand(band, &done, refusal)) {
+                return false;
+            }
+            relay.PutFilled(band);
+        }
+        return Finish(refusal);
+    }
+
+    // Band by band from the decoder, on a thread of its own, to the encoder
+    // on this one; metadata that the decoder finds after the pixels goes to
+    // the encoder's end, once the decoder is done.
     bool Stream(std::string* refusal) {
         if (!encoder_->Start(info_, &notes_->notes, refusal)) {
             return false;
         }
-        const std::size_t height = static_cast<std::size_t>(info_.height);
-        for (std::size_t done = 0; done < height;) {
-            if (!NextBand(&done, refusal) || !encoder_->WriteRows(*band_, refusal)) {
-                return false;
+        BandRelay relay(info_.width, info_.alpha, kBandsInFlight);
+        bool decoded = false;
+        std::string decoderRefusal;
+        std::exception_ptr decoderFailure;
+        std::thread decoder([&] {
+            try {
+                decoded = Decode(relay, &decoderRefusal);
+            } catch (...) {
+                decoderFailure = std::current_exception();
             }
+            relay.Close();
+        });
+        bool encoded = true;
+        try {
+            while (PixelBand* band = relay.TakeFilled()) {
+                encoded = encoded && encoder_->WriteRows(*band, refusal);
+                if (!encoded) {
+                    relay.Stop();
+                }
+                relay.PutFree(band);
+            }
+        } catch (...) {
+            relay.Stop();
+            decoder.join();
+            throw;
         }
-        return Finish(refusal) && encoder_->Finish(info_, &notes_->warnings, refusal);
+        decoder.join();
+        if (decoderFailure) {
+            std::rethrow_exception(decoderFailure);
+        }
+        if (!encoded) {
+            return false;
+        }
+        if (!decoded) {
+            *refusal = decoderRefusal;
+            return false;
+        }
+        return encoder_->Finish(info_, &notes_->warnings, refusal);
     }
 
     // Every row into a row store, then from the last back to the encoder,
     // which starts once the decoder has read the whole file.
     bool Reverse(std::string* refusal) {
+        band_ = std::make_unique<PixelBand>(info_.width, info_.alpha,
+                                            PixelBand::RowsFor(info_.width));
         RowStore store(info_.width, info_.alpha);
         if (!store.Open()) {
             *refusal = store.error();
@@ -92,7 +146,7 @@ private:
         }
         const std::size_t height = static_cast<std::size_t>(info_.height);
         for (std::size_t done = 0; done < height;) {
-            if (!NextBand(&done, refusal)) {
+            if (!NextBand(band_.get(), &done, refusal)) {
                 return false;
             }
             if (!store.Append(*band_)) {
@@ -123,7 +177,7 @@ private:
     ConversionNotes* notes_;
     std::unique_ptr<ImageDecoder> decoder_;
     std::unique_ptr<ImageEncoder> encoder_;
-    std::unique_ptr<PixelBand> band_;
+    std::unique_ptr<PixelBand> band_;  // Reverse's one band
     ImageInfo info_;
 };
 

@@ -611,4 +611,51 @@ TEST(ConvertSeveralTest, DrawsProgressOnATerminal) {
     EXPECT_EQ(err.find('\r'), std::string::npos) << err;
 }
 
+// The decoder works on a thread of its own beside the encoder, handing
+// bands over (under ThreadSanitizer too): whole conversions, a decoder that
+// fails half way, and an encoder whose output fails, each as often as
+// needed to meet the threads in every order.
+TEST(ConvertConcurrencyTest, DecoderAndEncoderShareOnlyBands) {
+    if (mirrowen_cli::FindCodec(mirrowen_cli::ImageFormat::kPng) == nullptr ||
+        mirrowen_cli::FindCodec(mirrowen_cli::ImageFormat::kJpeg) == nullptr) {
+        GTEST_SKIP() << "this build lacks the libraries for PNG and JPEG";
+    }
+    ScratchDirectory dir;
+    ASSERT_EQ(RunCommand({"chart", "-q", dir.File("chart.png")}), 0);
+    // Large enough that the encoder writes while the decoder still reads.
+    mirrowen_test::WriteBytes(dir.File("large.bmp"), mirrowen_test::Bitmap(1500, 600));
+    ASSERT_EQ(RunCommand({"convert", "-q", dir.File("large.bmp"), dir.File("large.png"), "--cct",
+                          "0"}),
+              0);
+    Bytes cut = FileBytes(dir.File("chart.png"));
+    cut.resize(cut.size() / 2);
+    mirrowen_test::WriteBytes(dir.File("cut.png"), cut);
+    for (int round = 0; round < 8; ++round) {
+        std::string err;
+        EXPECT_EQ(RunCommand({"convert", "-q", dir.File("chart.png"), dir.File("out.jpg"),
+                              "--cct", "5000"},
+                             nullptr, &err),
+                  0)
+            << err;
+        EXPECT_EQ(RunCommand({"convert", "-q", dir.File("out.jpg"), dir.File("out.png"), "--cct",
+                              "5000"},
+                             nullptr, &err),
+                  0)
+            << err;
+        EXPECT_EQ(RunCommand({"convert", dir.File("cut.png"), dir.File("cut.jpg"), "--cct", "1"},
+                             nullptr, &err),
+                  1);
+        EXPECT_NE(err.find("cut.png' is cut short"), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("cut.jpg")));
+#ifndef _WIN32
+        EXPECT_EQ(RunCommand({"convert", dir.File("large.png"), "/dev/full", "--cct", "1"},
+                             nullptr, &err),
+                  1);
+        EXPECT_NE(err.find("'/dev/full' cannot be written: No space left on device"),
+                  std::string::npos)
+            << err;
+#endif
+    }
+}
+
 }  // namespace
