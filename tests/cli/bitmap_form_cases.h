@@ -100,7 +100,7 @@ inline FieldBits BitsOf(std::uint32_t mask) {
     while (mask != 0 && ((mask >> field.shift) & 1u) == 0) {
         ++field.shift;
     }
-    while (((mask >> (field.shift + field.bits)) & 1u) != 0) {
+    while (field.shift + field.bits < 32 && ((mask >> (field.shift + field.bits)) & 1u) != 0) {
         ++field.bits;
     }
     return field;
