@@ -526,6 +526,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Unreachable>& p) { return p.param.name; });
 #endif
 
+#ifndef _WIN32
+struct Told {
+    const char* name;
+    std::string source;       // in the scratch folder; "": the chart there
+    std::string destination;  // in the scratch folder, or a device
+    std::string reason;
+};
+
+void PrintTo(const Told& c, std::ostream* os) { *os << c.name; }
+
+class ConvertMessageTest : public ::testing::TestWithParam<Told> {};
+
+// Each failure is told as what it is, in one line.
+TEST_P(ConvertMessageTest, NamesWhatItIs) {
+    const Told& c = GetParam();
+    ScratchDirectory dir;
+    ASSERT_EQ(RunCommand({"chart", "-q", dir.File("chart.bmp")}), 0);
+    const std::string source = dir.File(c.source.empty() ? "chart.bmp" : c.source);
+    const std::string destination =
+        c.destination[0] == '/' ? c.destination : dir.File(c.destination);
+    std::string err;
+    EXPECT_EQ(RunCommand({"convert", source, destination, "--cct", "1"}, nullptr, &err), 1);
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+}
+
+const std::string kLongName(300, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConvertMessageTest,
+    ::testing::Values(
+        Told{"missing_input", "none.png", "out.png", "none.png' does not exist"},
+        // The name shown cut to its first 60 bytes.
+        Told{"input_name_too_long", kLongName + ".bmp", "out.bmp",
+             "nnn...' is too long for this system (File name too long)"},
+        Told{"output_name_too_long", "", kLongName + ".bmp",
+             kLongName + ".bmp' cannot be written: File name too long"},
+        Told{"disk_full", "", "/dev/full",
+             "'/dev/full' cannot be written: No space left on device"},
+        Told{"output_under_a_file", "", "chart.bmp/out.bmp",
+             "chart.bmp/out.bmp' cannot be written: Not a directory"}),
+    [](const ::testing::TestParamInfo<Told>& p) { return p.param.name; });
+#endif
+
 // Where the command was built without a format's library, it says so.
 TEST(ConvertRefusalTest, NamesAMissingLibrary) {
     if (mirrowen_cli::FindCodec(mirrowen_cli::ImageFormat::kPng) != nullptr) {
