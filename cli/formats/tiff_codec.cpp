@@ -3,12 +3,13 @@
 // YCbCr, which libtiff turns into RGB), gray (black or white is zero) and
 // palette images, with one extra sample kept untouched as alpha. CMYK,
 // other bit depths and files of several pages are refused. Read a band at a
-// time: strips by scanlines (one libtiff handle per plane for samples in
-// planes, each reading its plane front to back), tiles a row of tiles at a
-// time. Written with the input's lossless compression (LZW otherwise), its
-// orientation, alpha kind, resolution and ICC profile; libtiff writes into
-// a scratch file, since it goes back to the file's start at its end, which
-// is then copied out.
+// time: compressed strips by scanlines (one libtiff handle per plane for
+// samples in planes, each reading its plane front to back; libtiff holds
+// one strip's compressed data), uncompressed strips a row at a time where
+// they lie, tiles a row of tiles at a time. Written with the input's
+// lossless compression (LZW otherwise), its orientation, alpha kind,
+// resolution and ICC profile; libtiff writes into a scratch file, since it
+// goes back to the file's start at its end, which is then copied out.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -273,6 +274,16 @@ public:
         if (TIFFIsTiled(tiff)) {
             return StartTiles(refusal);
         }
+        const std::size_t perLine = static_cast<std::size_t>(layout_.width) * (planes_ ? 1 : spp);
+        if (layout_.compression == COMPRESSION_NONE) {
+            // Rows read where they lie, not through libtiff, which reads a
+            // strip whole (and a strip may be a whole plane of the image).
+            TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip_);
+            rowsPerStrip_ = std::max<std::uint32_t>(1, std::min(rowsPerStrip_, layout_.height));
+            stripsPerPlane_ = (layout_.height + rowsPerStrip_ - 1) / rowsPerStrip_;
+            line_.resize(perLine);
+            return true;
+        }
         for (std::size_t plane = 0; plane < (planes_ ? spp : 1); ++plane) {
             if (plane > 0) {
                 // Each plane from a handle of its own, read front to back.
@@ -289,7 +300,6 @@ public:
             }
         }
         const tmsize_t lineSize = TIFFScanlineSize(tiff);
-        const std::size_t perLine = static_cast<std::size_t>(layout_.width) * (planes_ ? 1 : spp);
         if (lineSize < static_cast<tmsize_t>(perLine)) {
             *refusal = "cannot be read: its scanlines are shorter than its width";
             return false;
@@ -347,10 +357,49 @@ private:
         return true;
     }
 
+    // Row y of `plane` of an uncompressed file into line_, from where its
+    // strip says it lies.
+    bool ReadRowWhereItLies(std::uint32_t y, std::size_t plane, std::string* refusal) {
+        TIFF* tiff = handles_[0].get();
+        const std::uint32_t strip =
+            y / rowsPerStrip_ + static_cast<std::uint32_t>(plane) * stripsPerPlane_;
+        const std::uint64_t within = std::uint64_t{y % rowsPerStrip_} * line_.size();
+        if (within + line_.size() > TIFFGetStrileByteCount(tiff, strip)) {
+            *refusal = "is damaged: its strip " + std::to_string(strip) +
+                       " is shorter than its rows";
+            return false;
+        }
+        const std::uint64_t at = TIFFGetStrileOffset(tiff, strip) + within;
+        if (!source_.Seek(at) ||
+            ReadUpTo(source_, line_.data(), line_.size()) !=
+                static_cast<std::int64_t>(line_.size())) {
+            *refusal = source_.error().empty()
+                           ? "is cut short: its strip " + std::to_string(strip) +
+                                 " ends beyond the file"
+                           : "cannot be read: " + source_.error();
+            return false;
+        }
+        return true;
+    }
+
     // The next row's samples into pixels_, each pixel's contiguous.
     bool StripRow(std::string* refusal) {
         const std::size_t spp = layout_.samples;
         const std::uint32_t y = static_cast<std::uint32_t>(row_);
+        if (rowsPerStrip_ > 0) {
+            for (std::size_t plane = 0; plane < (planes_ ? spp : 1); ++plane) {
+                if (!ReadRowWhereItLies(y, plane, refusal)) {
+                    return false;
+                }
+                for (std::size_t x = 0; planes_ && x < layout_.width; ++x) {
+                    pixels_[x * spp + plane] = line_[x];
+                }
+            }
+            if (!planes_) {
+                std::memcpy(pixels_.data(), line_.data(), pixels_.size());
+            }
+            return true;
+        }
         if (!planes_) {
             if (TIFFReadScanline(handles_[0].get(), line_.data(), y, 0) < 0) {
                 return Damaged(0, refusal);
@@ -472,6 +521,8 @@ private:
     std::vector<std::uint8_t> map_;     // a palette's blue, green, red
     std::vector<std::uint8_t> line_;    // one scanline as libtiff gives it
     std::vector<std::uint8_t> pixels_;  // the current row, each pixel's samples together
+    std::uint32_t rowsPerStrip_ = 0;    // uncompressed strips, read where they lie; else 0
+    std::uint32_t stripsPerPlane_ = 0;
     std::uint32_t tileWidth_ = 0;
     std::uint32_t tileRows_ = 0;        // 0: strips
     std::vector<std::uint8_t> tile_;
