@@ -34,6 +34,10 @@ std::string OpenFailure(const std::string& path, const std::string& error, bool 
 
 bool Source::Open(std::string* reason) {
     if (endpoint_.standard()) {
+        // The decoder reads on a thread of its own while the encoder writes
+        // standard output: reading must not flush the output stream it is
+        // tied to (as std::cin is to std::cout).
+        console_.in.tie(nullptr);
         return true;
     }
     std::string error;

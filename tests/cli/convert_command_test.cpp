@@ -691,6 +691,19 @@ TEST(ConvertConcurrencyTest, DecoderAndEncoderShareOnlyBands) {
                   1);
         EXPECT_NE(err.find("cut.png' is cut short"), std::string::npos) << err;
         EXPECT_FALSE(std::filesystem::exists(dir.File("cut.jpg")));
+        // Through pipes, standard input tied to standard output as std::cin
+        // is to std::cout: the decoder's reads must not flush the output
+        // that the encoder writes.
+        const Bytes png = FileBytes(dir.File("large.png"));
+        std::istringstream in(std::string(png.begin(), png.end()));
+        std::ostringstream out;
+        std::ostringstream errors;
+        in.tie(&out);
+        EXPECT_EQ(mirrowen_cli::RunMirrowen({"convert", "-q", "-", "-", "--cct", "5000"},
+                                            mirrowen_cli::Console{in, out, errors, false}),
+                  0)
+            << errors.str();
+        EXPECT_EQ(out.str().compare(0, 4, "\x89PNG"), 0);
 #ifndef _WIN32
         EXPECT_EQ(RunCommand({"convert", dir.File("large.png"), "/dev/full", "--cct", "1"},
                              nullptr, &err),

@@ -343,4 +343,23 @@ TEST(PixelLimitTest, TakesTheLimitGiven) {
     }
 }
 
+// Standard input read by the decoder's thread while the encoder writes
+// standard output (a PNG file through both), in the program itself, where
+// std::cin is tied to std::cout (reading would flush it from the other
+// thread, were they not untied); a thread sanitizer's report fails it.
+TEST(ConvertConcurrencyTest, PipesThroughTheProgram) {
+    ScratchDirectory dir;
+    ASSERT_EQ(RunProgram(dir, {"convert", "-q", "-", dir.File("pipe.png"), "--cct", "0"},
+                         [](int fd) { FeedTallBitmap(fd, 600, 2000); })
+                  .code,
+              0);
+    const Bytes png = FileBytes(dir.File("pipe.png"));
+    for (int round = 0; round < 4; ++round) {
+        const Outcome outcome =
+            RunProgram(dir, {"convert", "-q", "-", "-", "--cct", "5000"},
+                       [&png](int fd) { WriteAll(fd, png.data(), png.size()); });
+        EXPECT_EQ(outcome.code, 0) << outcome.err;
+    }
+}
+
 }  // namespace
