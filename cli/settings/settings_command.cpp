@@ -6,7 +6,9 @@
 
 #include "cli/common/exit_codes.h"
 #include "cli/common/output_format.h"
+#include "cli/common/printable.h"
 #include "cli/common/result_text.h"
+#include "cli/common/usage_error.h"
 #include "cli/settings/settings_commands.h"
 #include "cli/settings/settings_store.h"
 #include "color/blackbody_gains.h"
@@ -69,8 +71,7 @@ int RunSettings(const Arguments& args, std::ostream& out, std::ostream& err) {
     bool csv = false;
     for (const std::string& arg : args) {
         if (arg != "--csv") {
-            err << "mirrowen settings: unexpected argument '" << arg << "'\n\n" << kUsage;
-            return kExitUsage;
+            return UsageError(err, "settings", "unexpected argument " + Quoted(arg));
         }
         csv = true;
     }

@@ -5,8 +5,8 @@
 // and leave nothing beside it; permissions, owners and links are kept;
 // FIFOs are written directly; a killed writer's leftover is removed and a
 // living one's left alone.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
