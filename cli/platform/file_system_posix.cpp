@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The command's files outside Windows: POSIX descriptors, mkstemp(3) for
-// temporary files.
+// The command's files outside Windows: POSIX descriptors (outputs:
+// output_file_posix.cpp).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +23,8 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing,
-                   std::size_t limit) {
+bool InputFile::Open(const std::string& path, std::string* error, bool* missing) {
+    Close();
     if (missing != nullptr) {
         *missing = false;
     }
@@ -42,19 +42,24 @@ bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bo
         *error = ErrnoText(EISDIR);
         return false;
     }
-    bytes->clear();
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
-        bytes->reserve(std::min(static_cast<std::size_t>(info.st_size), limit));
+    handle_ = fd;
+    regularBytes_ = S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : -1;
+    return true;
+}
+
+bool InputFile::ReadTo(std::size_t size, Bytes* bytes, std::string* error) {
+    if (regularBytes_ > 0) {
+        bytes->reserve(std::min(static_cast<std::size_t>(regularBytes_), size));
     }
     std::uint8_t chunk[65536];
-    while (bytes->size() < limit) {
-        const ssize_t got = read(fd, chunk, std::min(sizeof chunk, limit - bytes->size()));
+    while (bytes->size() < size) {
+        const ssize_t got = read(static_cast<int>(handle_), chunk,
+                                 std::min(sizeof chunk, size - bytes->size()));
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
             *error = ErrnoText(errno);
-            close(fd);
             return false;
         }
         if (got == 0) {
@@ -62,8 +67,21 @@ bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bo
         }
         bytes->insert(bytes->end(), chunk, chunk + got);
     }
-    close(fd);
     return true;
+}
+
+void InputFile::Close() {
+    if (handle_ >= 0) {
+        close(static_cast<int>(handle_));
+        handle_ = -1;
+    }
+    regularBytes_ = -1;
+}
+
+bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing) {
+    InputFile file;
+    bytes->clear();
+    return file.Open(path, error, missing) && file.ReadTo(SIZE_MAX, bytes, error);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -81,25 +99,6 @@ bool CreateFolders(const std::string& path, std::string* error) {
         return false;
     }
     return true;
-}
-
-TemporaryFile::TemporaryFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : "/tmp") +
-                          "/mirrowen-XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        error_ = "cannot create a temporary file: " + ErrnoText(errno);
-        return;
-    }
-    close(fd);
-    path_ = pattern;
-}
-
-TemporaryFile::~TemporaryFile() {
-    if (!path_.empty()) {
-        unlink(path_.c_str());
-    }
 }
 
 std::optional<std::string> LibraryPath(const std::string& path) { return path; }

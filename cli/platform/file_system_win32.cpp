@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The command's files on Windows: the wide-character file functions, so that
 // any file name works, and file identity by volume serial number and file
-// index.
+// index (outputs: output_file_win32.cpp).
 #include <windows.h>
 #include <io.h>
 
@@ -54,13 +54,15 @@ std::filesystem::path FsPath(const std::string& path) { return std::filesystem::
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing,
-                   std::size_t limit) {
+bool InputFile::Open(const std::string& path, std::string* error, bool* missing) {
+    Close();
     if (missing != nullptr) {
         *missing = false;
     }
-    Handle file(OpenPath(path, GENERIC_READ, OPEN_EXISTING));
-    if (!file.valid()) {
+    // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: it is
+    // refused as access denied.
+    const HANDLE file = OpenPath(path, GENERIC_READ, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (missing != nullptr) {
             *missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
@@ -68,16 +70,24 @@ bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bo
         *error = SystemMessage(code);
         return false;
     }
-    bytes->clear();
+    handle_ = reinterpret_cast<std::intptr_t>(file);
     LARGE_INTEGER size = {};
-    if (GetFileType(file.get()) == FILE_TYPE_DISK && GetFileSizeEx(file.get(), &size)) {
-        bytes->reserve(std::min(static_cast<std::size_t>(size.QuadPart), limit));
+    if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size)) {
+        regularBytes_ = size.QuadPart;
+    }
+    return true;
+}
+
+bool InputFile::ReadTo(std::size_t size, Bytes* bytes, std::string* error) {
+    const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+    if (regularBytes_ > 0) {
+        bytes->reserve(std::min(static_cast<std::size_t>(regularBytes_), size));
     }
     std::uint8_t chunk[65536];
-    while (bytes->size() < limit) {
+    while (bytes->size() < size) {
         DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, limit - bytes->size()));
-        if (!ReadFile(file.get(), chunk, want, &got, nullptr)) {
+        const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, size - bytes->size()));
+        if (!ReadFile(file, chunk, want, &got, nullptr)) {
             const DWORD code = GetLastError();
             if (code == ERROR_BROKEN_PIPE) {
                 break;  // the end of a pipe
@@ -91,6 +101,20 @@ bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bo
         bytes->insert(bytes->end(), chunk, chunk + got);
     }
     return true;
+}
+
+void InputFile::Close() {
+    if (handle_ != -1) {
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        handle_ = -1;
+    }
+    regularBytes_ = -1;
+}
+
+bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing) {
+    InputFile file;
+    bytes->clear();
+    return file.Open(path, error, missing) && file.ReadTo(SIZE_MAX, bytes, error);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -113,23 +137,6 @@ bool CreateFolders(const std::string& path, std::string* error) {
         return false;
     }
     return true;
-}
-
-TemporaryFile::TemporaryFile() {
-    wchar_t folder[MAX_PATH + 1];
-    wchar_t name[MAX_PATH + 1];
-    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"mrw", 0, name) == 0) {
-        error_ = "cannot create a temporary file: " + SystemMessage(GetLastError());
-        return;
-    }
-    path_ = Utf8FromWide(name, wcslen(name));
-}
-
-TemporaryFile::~TemporaryFile() {
-    if (!path_.empty()) {
-        DeleteFileW(WideFromUtf8(path_).c_str());
-    }
 }
 
 std::optional<std::string> LibraryPath(const std::string& path) {
