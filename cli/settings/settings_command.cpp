@@ -26,8 +26,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: mirrowen settings [--csv]\n"
-    "       mirrowen settings set [--off | --manual N | --auto] [--sensor N]\n"
-    "                             [--factors R,G,B] [--file PATH] [--quiet]\n"
+    "  or:  mirrowen settings set [--off | --manual N | --auto] [OPTIONS]\n"
     "\n"
     "Reads the colour-follow settings with GetTemperFollowValue, as a printing host\n"
     "does, and prints where they are read from (" MIRROWEN_SETTINGS_SOURCES "), the\n"
@@ -36,7 +35,7 @@ const char kUsage[] =
     "factors (gain x factor) a conversion applies. When the settings cannot be\n"
     "read, a host converts with the defaults that come back (setting 5000,\n"
     "factors 1, 1, 1); when colour follow is off it converts nothing.\n"
-    "'mirrowen settings set' writes them ('mirrowen settings set --help').\n"
+    "'mirrowen settings set' writes them ('mirrowen help settings set').\n"
     "\n"
     "  --csv   one header line and one line of comma-separated values, without\n"
     "          the places\n"

@@ -20,12 +20,13 @@ namespace mirrowen_cli {
 namespace {
 
 const char kUsageStart[] =
-    "Usage: mirrowen settings set [--off | --manual N | --auto] [--sensor N]\n"
-    "                             [--factors R,G,B] [--file PATH] [--quiet]\n"
+    "Usage: mirrowen settings set [--off | --manual N | --auto] [OPTIONS]\n"
     "\n"
     "Writes the colour-follow settings that printing hosts read with\n"
     "GetTemperFollowValue: the user's mode and manual setting, and the\n"
     "machine-wide sensor setting and factors, which a sensor component publishes.\n"
+    "\n"
+    "One of --off, --manual and --auto sets the user's mode.\n"
     "\n"
     "  --off              colour follow off: images are printed unchanged\n"
     "  --manual N         manual mode at the colour-temperature setting N (not 0)\n"
