@@ -247,7 +247,9 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
         return Fail(*error);
     }
     if (unnamed) {
-        flock(fd, LOCK_EX);  // its own: no other process reaches it
+        // Locked before it has a name, so that once it has one no writer
+        // takes it for a leftover.
+        flock(fd, LOCK_EX);
     }
     file_ = fd;
     if (replacing_) {

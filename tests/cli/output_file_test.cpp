@@ -2,14 +2,13 @@
 // Output files replaced only when whole, on every platform: the new bytes
 // in place after Commit, the old file untouched by anything short of it,
 // refusals that change nothing, and nothing left beside the output.
-#include "cli/platform/output_file.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "cli/platform/output_file.h"
 #include "scratch_directory.h"
 
 namespace {

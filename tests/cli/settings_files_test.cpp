@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -202,42 +201,6 @@ TEST(SettingsFilesTest, WritersTakeTurns) {
                        "' is being written by another writer, which has held its lock file for 3 "
                        "seconds; nothing was written (try again)\n");
     EXPECT_EQ(Text(file), held);
-}
-
-// Each write replaces the file whole: a reader at any moment finds the old
-// settings or the new ones, never a part of a file.
-TEST(SettingsSetConcurrencyTest, ReaderSeesWholeFiles) {
-    const XdgEnvironment environment;
-    // A long file, so that writing it takes a while.
-    std::string padding;
-    for (int i = 0; i < 2000; ++i) {
-        padding += "; a comment line to make the file longer\n";
-    }
-    mirrowen_test::WriteWholeFile(environment.UserFile(), kHeader + padding);
-    ASSERT_EQ(RunCommand({"settings", "set", "--manual", "1000"}), 0);
-    std::atomic<bool> done{false};
-    std::atomic<int> reads{0};
-    std::atomic<int> wrong{0};
-    std::thread reader([&] {
-        while (!done.load()) {
-            RgbTriple factors;
-            std::int32_t cct = 0;
-            const std::int32_t result = GetTemperFollowValue(&factors, &cct);
-            if (result != 0 || (cct != 1000 && cct != 2000)) {
-                ++wrong;
-            }
-            ++reads;
-        }
-    });
-    int failed = 0;
-    for (int i = 0; i < 200; ++i) {
-        failed += RunCommand({"settings", "set", "--quiet", "--manual", i % 2 ? "1000" : "2000"});
-    }
-    done = true;
-    reader.join();
-    EXPECT_EQ(failed, 0);
-    EXPECT_EQ(wrong.load(), 0) << "of " << reads.load() << " reads";
-    EXPECT_GT(reads.load(), 0);
 }
 
 }  // namespace

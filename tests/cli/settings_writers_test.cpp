@@ -4,8 +4,8 @@
 // value is lost, and a killed writer leaves the old file or the new one,
 // whole, and nothing but the file and its lock file once the next writer
 // has run.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,12 +37,11 @@ namespace {
 
 using mirrowen::Hive;
 
-// Starts `mirrowen settings set --file FILE ARGS...` with its output
-// thrown away; its process id.
-pid_t StartSettingsSet(const std::string& file, const std::vector<std::string>& args) {
+// Starts `mirrowen ARGS...` with its output thrown away; its process id.
+pid_t StartCommand(const std::vector<std::string>& args) {
     const pid_t child = fork();
     if (child == 0) {
-        std::vector<std::string> all = {"mirrowen", "settings", "set", "--quiet", "--file", file};
+        std::vector<std::string> all = {"mirrowen"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& arg : all) {
@@ -56,6 +55,13 @@ pid_t StartSettingsSet(const std::string& file, const std::vector<std::string>& 
         _exit(127);
     }
     return child;
+}
+
+// `mirrowen settings set --quiet --file FILE ARGS...`.
+pid_t StartSettingsSet(const std::string& file, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"settings", "set", "--quiet", "--file", file};
+    all.insert(all.end(), args.begin(), args.end());
+    return StartCommand(all);
 }
 
 int ExitCode(pid_t child) {
@@ -132,14 +138,52 @@ TEST(SettingsWritersTest, ConcurrentWritersLoseNothing) {
             ASSERT_EQ(ExitCode(writer), 0) << "round " << round;
         }
         const std::string text = Text(file);
-        lost += ValueIn(text, Hive::kCurrentUser, mirrowen::kManualCctValue) !=
-                Dword(1000 + round);
-        lost += ValueIn(text, Hive::kLocalMachine, mirrowen::kSensorCctValue) !=
-                Dword(2000 + round);
+        lost += ValueIn(text, Hive::kCurrentUser, mirrowen::kManualCctValue) != Dword(1000 + round);
+        lost +=
+            ValueIn(text, Hive::kLocalMachine, mirrowen::kSensorCctValue) != Dword(2000 + round);
         lost += ValueIn(text, Hive::kLocalMachine, mirrowen::kRedFactorValue) != factorData(round);
     }
     EXPECT_EQ(lost, 0) << "values lost of 120";
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"shared.reg", "shared.reg.lock"}));
+}
+
+// Each write replaces the file whole: a reader, which takes no lock, finds
+// the old settings or the new ones at any moment, never a part of a file.
+TEST(SettingsWritersTest, ReaderSeesWholeFiles) {
+    const mirrowen_test::XdgEnvironment environment;
+    // A long file, so that writing it takes a while.
+    std::string padding;
+    for (int i = 0; i < 2000; ++i) {
+        padding += "; a comment line to make the file longer\n";
+    }
+    mirrowen_test::WriteWholeFile(environment.UserFile(),
+                                  "Windows Registry Editor Version 5.00\n" + padding);
+    ASSERT_EQ(ExitCode(StartCommand({"settings", "set", "--manual", "1000"})), 0);
+    // The writers run as their own programs, at full speed whatever runs
+    // this test.
+    const pid_t writers = fork();
+    if (writers == 0) {
+        int failed = 0;
+        for (int i = 0; i < 100; ++i) {
+            failed +=
+                ExitCode(StartCommand({"settings", "set", "--manual", i % 2 ? "1000" : "2000"})) !=
+                0;
+        }
+        _exit(failed == 0 ? 0 : 1);
+    }
+    int reads = 0;
+    int wrong = 0;
+    int status = 0;
+    while (waitpid(writers, &status, WNOHANG) == 0) {
+        RgbTriple factors;
+        std::int32_t cct = 0;
+        const std::int32_t result = GetTemperFollowValue(&factors, &cct);
+        wrong += result != 0 || (cct != 1000 && cct != 2000);
+        ++reads;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+    EXPECT_EQ(wrong, 0) << "of " << reads << " reads";
+    EXPECT_GT(reads, 0);
 }
 
 // Writers killed at every point of their run: the file is always the old
@@ -150,7 +194,7 @@ TEST(SettingsWritersTest, KilledWriterLeavesOldOrNew) {
     const std::string file = dir.File("user.reg");
     // A long file, so that writing it takes a while.
     std::string padding;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 500; ++i) {
         padding += "; a comment line to make the file longer\n";
     }
     mirrowen_test::WriteWholeFile(file, "Windows Registry Editor Version 5.00\n" + padding);

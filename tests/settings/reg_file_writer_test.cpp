@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The .reg writer of `mirrowen settings set`: the values it sets, and every
 // other byte of the file as it was.
-#include "settings/reg_file_writer.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "reg_text.h"
+#include "settings/reg_file_writer.h"
 #include "settings/settings_keys.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // The settings' names, spelled out here on their own, once: every other
 // test, the library, the command and the filter take them from
 // settings/settings_keys.h, so this is where a change to them shows.
-#include "settings/settings_keys.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "settings/settings_keys.h"
 
 namespace {
 
