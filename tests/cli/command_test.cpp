@@ -92,11 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         Invocation{"settings_set_argument_on_one_line", {"settings", "set", "--o\nn"}, 2, {},
                    {"mirrowen settings set: unexpected argument '--o\\nn'",
                     "Try 'mirrowen settings set --help'"}},
-        Invocation{"settings_set_file_name_on_one_line",
-                   {"settings", "set", "--off", "--file", "@new\nline.reg"},
-                   0,
-                   {},
-                   {"new\\nline.reg'\n"}},
+
         Invocation{"settings_help", {"settings", "--help"}, 0,
                    {"Usage: mirrowen settings [--csv]", "mirrowen settings set"}, {}},
         Invocation{"settings_bad_option", {"settings", "--cct", "5"}, 2, {},

@@ -136,6 +136,22 @@ TEST(SettingsFilesTest, SaysWhatTheMachineWideValuesNeed) {
     EXPECT_NE(err.find("neither XDG_CONFIG_HOME nor HOME"), std::string::npos) << err;
 }
 
+// A name with a newline in it stays on the one line of its message.
+TEST(SettingsFilesTest, NamesStayOnOneLine) {
+    const XdgEnvironment environment;
+    const std::string file = environment.Root() + "/new\nline.reg";
+    std::string err;
+    ASSERT_EQ(RunCommand({"settings", "set", "--off", "--file", file}, nullptr, &err), 0) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_NE(err.find("/new\\nline.reg'"), std::string::npos) << err;
+    mirrowen_test::WriteWholeFile(file, "not a settings file\n");
+    ASSERT_EQ(RunCommand({"settings", "set", "--off", "--file", file}, nullptr, &err), 1);
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_NE(err.find("/new\\nline.reg' does not follow the .reg format at line 1"),
+              std::string::npos)
+        << err;
+}
+
 // A read-only file is left as it is, with a message that says so, and
 // nothing of the command is written elsewhere either.
 TEST(SettingsFilesTest, LeavesAReadOnlyFileAlone) {
