@@ -98,7 +98,7 @@ int RunHelp(const Arguments& args, const Console& console) {
     Arguments help;
     if (args.size() > 1) {
         if (args.size() > 2 || !subcommand->Nests(args[1])) {
-            return UsageError(console.err, "help",
+            return UsageError(console.err, "",
                               "no command " + Quoted(args[0] + " " + args[1]) +
                                   (args.size() > 2 ? " ..." : ""));
         }

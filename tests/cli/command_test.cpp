@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         Invocation{"help_of_an_unknown_command", {"help", "paint"}, 2, {},
                    {"mirrowen: unknown command 'paint'"}},
         Invocation{"help_of_an_unknown_nested_command", {"help", "settings", "get"}, 2, {},
-                   {"mirrowen help: no command 'settings get'"}},
+                   {"mirrowen: no command 'settings get'"}},
         Invocation{"version", {"--version"}, 0, {"mirrowen 1."}, {}},
         Invocation{"version_takes_no_operands", {"--version", "extra"}, 2, {},
                    {"mirrowen: --version takes no other arguments"}},
