@@ -813,7 +813,7 @@ TEST_P(ImageColourFollowOffTest, CopiesOnlyWhatWouldBeConverted) {
     {
         const std::unique_ptr<mirrowen_test::HiveWriter> settings =
             mirrowen_test::MakeHiveWriter();
-        settings->SetDword(mirrowen_test::TestHive::kCurrentUser, mirrowen::kColorFollowKey,
+        settings->SetDword(mirrowen::Hive::kCurrentUser, mirrowen::kColorFollowKey,
                            mirrowen::kModeValue, 0);
         EXPECT_EQ(RunCommand({"convert", source, output}, nullptr, &err), c.reason.empty() ? 0 : 1);
     }
