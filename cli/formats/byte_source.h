@@ -74,10 +74,6 @@ private:
 // read, or -1 on a failure.
 std::int64_t ReadUpTo(ByteSource& source, std::uint8_t* data, std::size_t size);
 
-// Reads and drops `count` bytes (by seeking where it can); the number
-// passed over, or -1 on a failure.
-std::int64_t SkipBytes(ByteSource& source, std::uint64_t count);
-
 }  // namespace mirrowen_cli
 
 #endif

@@ -23,22 +23,6 @@ std::size_t PixelBand::RowsFor(std::int32_t width) {
     return std::max<std::size_t>(1, kBandBytes / std::max<std::size_t>(BgrRowStride(width), 1));
 }
 
-void BandRowFromRgb(const std::uint8_t* rgb, int channels, PixelBand* band, std::size_t row) {
-    std::uint8_t* to = band->bgr(row);
-    const std::size_t width = static_cast<std::size_t>(band->width());
-    for (std::size_t x = 0; x < width; ++x) {
-        to[3 * x] = rgb[channels * x + 2];
-        to[3 * x + 1] = rgb[channels * x + 1];
-        to[3 * x + 2] = rgb[channels * x];
-    }
-    if (channels == 4 && band->alpha()) {
-        std::uint8_t* alpha = band->alphaRow(row);
-        for (std::size_t x = 0; x < width; ++x) {
-            alpha[x] = rgb[4 * x + 3];
-        }
-    }
-}
-
 void BandRowToRgb(const PixelBand& band, std::size_t row, int channels, std::uint8_t* rgb) {
     const std::uint8_t* from = band.bgr(row);
     const std::size_t width = static_cast<std::size_t>(band.width());

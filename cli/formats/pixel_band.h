@@ -66,11 +66,11 @@ public:
     virtual bool Convert(PixelBand* band, std::string* refusal) = 0;
 };
 
-// Interleaved samples and a band's rows: `channels` (3 or 4) samples per
-// pixel, in red-green-blue(-alpha) order, to and from row `row`.
-void BandRowFromRgb(const std::uint8_t* rgb, int channels, PixelBand* band, std::size_t row);
+// A band's row `row` as interleaved samples: `channels` (3 or 4) per pixel,
+// in red-green-blue(-alpha) order (alpha 255 for a band without it).
 void BandRowToRgb(const PixelBand& band, std::size_t row, int channels, std::uint8_t* rgb);
-// The same for blue-green-red-alpha order (4 samples).
+// Blue-green-red-alpha samples (4 per pixel) into the band's row `row`
+// (alpha dropped for a band without it), and out of it.
 void BandRowFromBgra(const std::uint8_t* bgra, PixelBand* band, std::size_t row);
 void BandRowToBgra(const PixelBand& band, std::size_t row, std::uint8_t* bgra);
 
