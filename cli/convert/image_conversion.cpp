@@ -23,8 +23,7 @@ class Pipeline {
 public:
     Pipeline(ByteSource& source, const ImageCodec& from, const ImageCodec& to, ByteSink& sink,
              const Conversion& conversion, const std::string& inputName, ConversionNotes* notes)
-        : from_(from),
-          to_(to),
+        : to_(to),
           sink_(sink),
           pass_(conversion),
           name_(inputName),
@@ -169,7 +168,6 @@ private:
         return encoder_->Finish(info_, &notes_->warnings, refusal);
     }
 
-    const ImageCodec& from_;
     const ImageCodec& to_;
     ByteSink& sink_;
     LibraryPass pass_;
