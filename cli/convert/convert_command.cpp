@@ -88,7 +88,7 @@ std::string Usage() {
     const bool images = FindCodec(ImageFormat::kPng) != nullptr ||
                         FindCodec(ImageFormat::kJpeg) != nullptr ||
                         FindCodec(ImageFormat::kTiff) != nullptr;
-    return std::string(kUsageStart) + kSettingNote + "\n" + kBitmapForms +
+    return std::string(kUsageStart) + kSettingNote + "\n" + kBitmapForms + "\n" +
            (images ? kImageFormats : kBitmapsOnly) + kUsageEnd;
 }
 
