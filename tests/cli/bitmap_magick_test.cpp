@@ -149,7 +149,10 @@ TEST_P(MagickBitmapTest, ConvertsWhatImageMagickWrites) {
     ScratchDirectory dir;
     ASSERT_EQ(RunCommand({"chart", "-q", dir.File("chart.bmp")}), 0);
     const std::string source = dir.File("source.bmp");
-    ASSERT_TRUE(Magick(Quoted(dir.File("chart.bmp")) + " " + w.options + Quoted(source)));
+    // A part of the chart with all its kinds of patch, small enough for
+    // valgrind's runs.
+    ASSERT_TRUE(Magick(Quoted(dir.File("chart.bmp")) + " -crop 120x80+200+120 +repage " +
+                       w.options + Quoted(source)));
     const Bytes bitmap = FileBytes(source);
     const FormCase c = FormOf(bitmap);
     // The colours: ImageMagick's own where they are exact, widened from the
@@ -181,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         Written{"bmp3_24_bits", "-type TrueColor BMP3:", false},
         Written{"v5_24_bits", "-type TrueColor BMP:", false},
         Written{"bgra_32_bits", kAlpha + "BMP:", true},
-        Written{"palette_8_bits", "-colors 200 -type Palette BMP3:", false},
+        Written{"palette_8_bits", "-colors 200 -type Palette -compress None BMP3:", false},
         Written{"rle8", "-colors 200 -compress RLE BMP3:", false},
         Written{"palette_4_bits", "-colors 16 -type Palette BMP:", false},
         Written{"bilevel", "-monochrome BMP:", false},
