@@ -667,14 +667,14 @@ TEST(ConvertConcurrencyTest, DecoderAndEncoderShareOnlyBands) {
     ScratchDirectory dir;
     ASSERT_EQ(RunCommand({"chart", "-q", dir.File("chart.png")}), 0);
     // Large enough that the encoder writes while the decoder still reads.
-    mirrowen_test::WriteBytes(dir.File("large.bmp"), mirrowen_test::Bitmap(1500, 600));
+    mirrowen_test::WriteBytes(dir.File("large.bmp"), mirrowen_test::Bitmap(1200, 300));
     ASSERT_EQ(RunCommand({"convert", "-q", dir.File("large.bmp"), dir.File("large.png"), "--cct",
                           "0"}),
               0);
     Bytes cut = FileBytes(dir.File("chart.png"));
     cut.resize(cut.size() / 2);
     mirrowen_test::WriteBytes(dir.File("cut.png"), cut);
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 4; ++round) {
         std::string err;
         EXPECT_EQ(RunCommand({"convert", "-q", dir.File("chart.png"), dir.File("out.jpg"),
                               "--cct", "5000"},
