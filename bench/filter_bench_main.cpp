@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Runs the CUPS filter's benchmarks and prints the filter's throughput as a
-// ratio to the pass-through of the same libcups reads and writes.
+// ratio to a pass-through of the same page by libcups alone.
 #include <benchmark/benchmark.h>
 
 #include "ratio_reporter.h"
@@ -15,12 +15,16 @@ int main(int argc, char** argv) {
     mirrowen_bench::RatioReporter reporter({
         {"filter / pass-through, photo page (in turns)", "FilterPhotoInTurns", "time",
          Figure::kInverseCounter, 0.9, true},
-        {"  the same, run separately", "FilterPhotoPage", "PassThroughPhotoPage",
+        {"  the same, run separately", "FilterPhotoPage", "LibcupsCopyPhotoPage",
          Figure::kThroughput, 0, true},
+        {"  the filter's pass without converting / libcups", "PassThroughPhotoPage",
+         "LibcupsCopyPhotoPage", Figure::kThroughput, 0, true},
         {"filter / pass-through, office page (in turns)", "FilterOfficeInTurns", "time",
          Figure::kInverseCounter, 0.9, true},
-        {"  the same, run separately", "FilterOfficePage", "PassThroughOfficePage",
+        {"  the same, run separately", "FilterOfficePage", "LibcupsCopyOfficePage",
          Figure::kThroughput, 0, true},
+        {"  the filter's pass without converting / libcups", "PassThroughOfficePage",
+         "LibcupsCopyOfficePage", Figure::kThroughput, 0, true},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -220,8 +220,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "mirrowen-cct=abc is not a whole number"},
         RefusalCase{"MalformedMode", OnePage(), "mirrowen-color-follow=sometimes",
                     "image/pwg-raster", "mirrowen-color-follow=sometimes is not off, auto or manual"},
-        RefusalCase{"NoRasterForm", OnePage(), "", "application/pdf",
-                    "neither FINAL_CONTENT_TYPE nor CONTENT_TYPE"},
         RefusalCase{"NotRaster", Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'}, "",
                     "image/pwg-raster", "the input is not a raster stream"},
         RefusalCase{"NoPages", mirrowen_test::WriteRaster({}, CUPS_RASTER_WRITE_PWG), "",

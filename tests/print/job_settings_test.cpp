@@ -39,6 +39,9 @@ FollowRequest Request(FollowMode mode, bool hasCct = false, std::int32_t cct = 0
     request.mode = mode;
     request.hasCct = hasCct;
     request.cct = cct;
+    if (hasCct) {
+        request.cctOption = "mirrowen-cct=" + std::to_string(cct);
+    }
     return request;
 }
 

@@ -24,17 +24,24 @@ struct PassRun {
     std::string log;
 };
 
+// The FINAL_CONTENT_TYPE that makes the pass write `mode`.
+const char* FinalType(cups_mode_t mode) {
+    return mode == CUPS_RASTER_WRITE_APPLE ? "image/urf"
+           : mode == CUPS_RASTER_WRITE_PWG ? "image/pwg-raster"
+                                           : "application/vnd.cups-raster";
+}
+
 PassRun RunPass(const Bytes& input, cups_mode_t mode, const JobSetting& setting) {
     PassRun run;
-    mirrowen_test::MemorySource source{&input};
-    cups_raster_t* in = mirrowen_test::OpenMemoryReader(&source);
-    cups_raster_t* out = mirrowen_test::OpenMemoryWriter(&run.output, mode);
-    EXPECT_NE(in, nullptr);
-    EXPECT_NE(out, nullptr);
-    run.result = CopyRasterPages(in, out, setting,
+    mirrowen_test::BytesSource source(input, 5000);
+    mirrowen_test::BytesSink sink(&run.output);
+    RasterInput in(source);
+    EXPECT_TRUE(in.Open());
+    PassOptions options;
+    options.setting = setting;
+    options.finalContentType = FinalType(mode);
+    run.result = CopyRasterPages(in, sink, options,
                                  [&run](const std::string& line) { run.log += line + "\n"; });
-    cupsRasterClose(in);
-    cupsRasterClose(out);
     return run;
 }
 

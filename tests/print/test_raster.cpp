@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -50,6 +51,20 @@ bool ReadPages(cups_raster_t* raster, std::vector<RasterPage>* pages) {
 }
 
 }  // namespace
+
+long BytesSource::Read(std::uint8_t* buffer, std::size_t size) {
+    std::size_t count = std::min(std::min(size, chunk_), bytes_.size() - position_);
+    if (count > 0) {
+        std::memcpy(buffer, bytes_.data() + position_, count);
+    }
+    position_ += count;
+    return static_cast<long>(count);
+}
+
+bool BytesSink::Write(const std::uint8_t* bytes, std::size_t size) {
+    bytes_->insert(bytes_->end(), bytes, bytes + size);
+    return true;
+}
 
 cups_raster_t* OpenMemoryReader(MemorySource* source) {
     return cupsRasterOpenIO(ReadMemory, source, CUPS_RASTER_READ);

@@ -3,14 +3,14 @@
 // rules: the job's mode in place of the user's settings, and in automatic
 // mode the machine-wide settings file found through XDG_CONFIG_DIRS as
 // usual, read as GetTemperFollowValue reads it.
-#ifndef MIRROWEN_CUPS_JOB_SETTINGS_H
-#define MIRROWEN_CUPS_JOB_SETTINGS_H
+#ifndef MIRROWEN_CUPS_OPTIONS_JOB_SETTINGS_H
+#define MIRROWEN_CUPS_OPTIONS_JOB_SETTINGS_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "filter_arguments.h"
+#include "follow_request.h"
 #include "mirrowen.h"
 
 namespace mirrowen_filter {
@@ -22,8 +22,10 @@ struct JobSetting {
 };
 
 // Reads the setting and factors that `request` asks for, writing nothing
-// and changing no environment. Adds WARNING: and DEBUG: lines for the job's
-// log to `messages`.
+// and changing no environment. Adds WARNING:, INFO: and DEBUG: lines for
+// the job's log to `messages`: a WARNING for a setting given outside manual
+// mode, for manual mode without a setting, and for a machine-wide settings
+// file that automatic mode cannot use (settings_fault.h).
 void ReadJobSetting(const FollowRequest& request, JobSetting* setting,
                     std::vector<std::string>* messages);
 

@@ -2,8 +2,8 @@
 // A cancelled job: CUPS sends the filter SIGTERM. The signal is held back
 // while the filter works and let in only while it waits for input or output,
 // so that a cancel ends the job at the next wait, with nothing half done.
-#ifndef MIRROWEN_CUPS_CANCEL_SIGNAL_H
-#define MIRROWEN_CUPS_CANCEL_SIGNAL_H
+#ifndef MIRROWEN_CUPS_PROGRAM_CANCEL_SIGNAL_H
+#define MIRROWEN_CUPS_PROGRAM_CANCEL_SIGNAL_H
 
 namespace mirrowen_filter {
 

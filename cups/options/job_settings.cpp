@@ -3,8 +3,10 @@
 
 #include <cstdio>
 
+#include "filter_messages.h"
 #include "job_options.h"
 #include "settings/color_follow.h"
+#include "settings_fault.h"
 
 namespace mirrowen_filter {
 
@@ -38,14 +40,21 @@ std::string FactorsText(const RgbTriple& factors) {
 
 void ReadJobSetting(const FollowRequest& request, JobSetting* setting,
                     std::vector<std::string>* messages) {
+    if (request.mode == FollowMode::kAuto) {
+        std::string path;
+        const std::string fault = MachineSettingsFault(&path);
+        if (!fault.empty()) {
+            messages->push_back("WARNING: automatic colour follow cannot use " + Shown(path) +
+                                ": " + Shown(fault) + "; the pages print without its settings");
+        }
+    }
     std::int32_t cct = 0;
     RgbTriple factors = {0.0, 0.0, 0.0};
     const std::int32_t result =
         mirrowen::ReadTemperFollowValueFor(ChoiceOf(request), &factors, &cct);
-    if (request.mode != FollowMode::kManual && request.hasCct) {
-        messages->push_back("WARNING: " + std::string(kCctOption) + "=" +
-                            std::to_string(request.cct) + " is ignored: " + kFollowOption +
-                            " is not " + mirrowen::kFollowManual);
+    if (request.mode != FollowMode::kManual && !request.cctOption.empty()) {
+        messages->push_back("WARNING: " + request.cctOption + " is ignored: colour follow is not " +
+                            mirrowen::kFollowManual);
     }
     setting->convert = result != MIRROWEN_FOLLOW_OFF;
     setting->cct = cct;
@@ -58,9 +67,8 @@ void ReadJobSetting(const FollowRequest& request, JobSetting* setting,
     } else if (result != MIRROWEN_OK) {
         if (request.mode == FollowMode::kManual && !request.hasCct) {
             messages->push_back("WARNING: " + std::string(kFollowOption) + "=" +
-                                mirrowen::kFollowManual + " without " +
-                                kCctOption + ": converting at the default setting " +
-                                std::to_string(cct));
+                                mirrowen::kFollowManual + " without " + kCctOption +
+                                ": converting at the default setting " + std::to_string(cct));
         } else {
             messages->push_back("WARNING: the settings could not be read (result " +
                                 std::to_string(result) + "): converting at the default setting " +
@@ -68,7 +76,7 @@ void ReadJobSetting(const FollowRequest& request, JobSetting* setting,
         }
     }
     if (setting->convert) {
-        messages->push_back("DEBUG: converting at setting " + std::to_string(cct) +
+        messages->push_back("DEBUG: colour follow at setting " + std::to_string(cct) +
                             " with factors " + FactorsText(factors));
     }
 }

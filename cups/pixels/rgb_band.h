@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Converting raster pixels (red, green, blue bytes) with BmpBufferConvert,
 // whose pixels are blue, green, red.
-#ifndef MIRROWEN_CUPS_RGB_BAND_H
-#define MIRROWEN_CUPS_RGB_BAND_H
+#ifndef MIRROWEN_CUPS_PIXELS_RGB_BAND_H
+#define MIRROWEN_CUPS_PIXELS_RGB_BAND_H
 
 #include <cstddef>
 #include <cstdint>

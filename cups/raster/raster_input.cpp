@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+#include "raster_input.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mirrowen_filter {
+
+namespace {
+
+// Bytes read from the source at a time.
+constexpr std::size_t kInputBufferBytes = 128 << 10;
+
+// The control byte that leaves the rest of a line blank.
+constexpr std::uint8_t kBlankRest = 128;
+
+}  // namespace
+
+RasterInput::RasterInput(ByteSource& source) : source_(source), buffer_(kInputBufferBytes) {}
+
+bool RasterInput::Fill() {
+    const long got = source_.Read(buffer_.data(), buffer_.size());
+    if (got <= 0) {
+        (got < 0 ? failed_ : ended_) = true;
+        return false;
+    }
+    position_ = 0;
+    end_ = static_cast<std::size_t>(got);
+    return true;
+}
+
+std::size_t RasterInput::Take(std::uint8_t* bytes, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        if (position_ == end_) {
+            if (ended_ || failed_) {
+                break;
+            }
+            // Long reads go straight into the caller's bytes.
+            if (size - done >= buffer_.size()) {
+                const long got = source_.Read(bytes + done, size - done);
+                if (got <= 0) {
+                    (got < 0 ? failed_ : ended_) = true;
+                    break;
+                }
+                done += static_cast<std::size_t>(got);
+                continue;
+            }
+            if (!Fill()) {
+                break;
+            }
+        }
+        const std::size_t count = std::min(end_ - position_, size - done);
+        std::memcpy(bytes + done, buffer_.data() + position_, count);
+        position_ += count;
+        done += count;
+    }
+    return done;
+}
+
+bool RasterInput::Open() {
+    std::uint8_t sync[kSyncBytes];
+    if (Take(sync, kSyncBytes) != kSyncBytes || !RecogniseSync(sync, &start_)) {
+        return false;
+    }
+    if (start_.form == RasterForm::kApple) {
+        const std::size_t rest = kAppleStartBytes - kSyncBytes;
+        if (Take(start_.bytes + kSyncBytes, rest) != rest) {
+            return false;
+        }
+        start_.size = kAppleStartBytes;
+        return AppleStartIsWhole(start_);
+    }
+    return true;
+}
+
+HeaderResult RasterInput::NextPage(cups_page_header2_t* header, PageLayout* layout) {
+    unusedHeaderBytes_ = 0;
+    header_.resize(HeaderBytes(start_.form));
+    const std::size_t got = Take(header_.data(), header_.size());
+    if (got < header_.size()) {
+        unusedHeaderBytes_ = got;
+        if (failed_) {
+            return HeaderResult::kFailed;
+        }
+        return got == 0 ? HeaderResult::kEnd : HeaderResult::kCutShort;
+    }
+    if (firstHeader_) {
+        firstHeader_ = false;
+        if (NamesPwgRaster(start_, header_.data(), header_.size())) {
+            start_.form = RasterForm::kPwg;
+        }
+    }
+    if (!ParseHeader(start_, header_.data(), header_.size(), header) ||
+        !LayoutOf(*header, &layout_)) {
+        unusedHeaderBytes_ = header_.size();
+        return HeaderResult::kMalformed;
+    }
+    compressed_ = Compressed(start_.form);
+    linesLeft_ = layout_.lines;
+    lineLeft_ = 0;
+    repeatLeft_ = 0;
+    literalLeft_ = 0;
+    *layout = layout_;
+    return HeaderResult::kPage;
+}
+
+bool RasterInput::NextLines(std::uint32_t* count) {
+    if (linesLeft_ == 0) {
+        return false;
+    }
+    std::uint64_t lines = 1;
+    if (compressed_) {
+        std::uint8_t repeat = 0;
+        if (Take(&repeat, 1) != 1) {
+            return false;
+        }
+        lines = std::min<std::uint64_t>(repeat + 1u, linesLeft_);
+    }
+    linesLeft_ -= lines;
+    lineLeft_ = layout_.lineBytes;
+    repeatLeft_ = 0;
+    literalLeft_ = 0;
+    *count = static_cast<std::uint32_t>(lines);
+    return true;
+}
+
+void RasterInput::PutUnits(std::uint8_t* bytes, std::size_t size) {
+    const std::size_t unit = layout_.unit;
+    if (unit == 1) {
+        std::memset(bytes, unitBytes_[0], size);
+        return;
+    }
+    // One unit, then the bytes so far copied after themselves.
+    std::memcpy(bytes, unitBytes_, unit);
+    std::size_t filled = unit;
+    while (filled < size) {
+        const std::size_t count = std::min(filled, size - filled);
+        std::memcpy(bytes + filled, bytes, count);
+        filled += count;
+    }
+}
+
+bool RasterInput::ReadLine(std::uint8_t* bytes, std::size_t size) {
+    if (size > lineLeft_) {
+        return false;
+    }
+    if (!compressed_) {
+        if (Take(bytes, size) != size) {
+            return false;
+        }
+        lineLeft_ -= size;
+        return true;
+    }
+    const std::size_t unit = layout_.unit;
+    while (size > 0) {
+        std::size_t count = 0;
+        if (repeatLeft_ > 0) {
+            count = std::min(repeatLeft_, size);
+            PutUnits(bytes, count);
+            repeatLeft_ -= count;
+        } else if (literalLeft_ > 0) {
+            count = std::min(literalLeft_, size);
+            if (Take(bytes, count) != count) {
+                return false;
+            }
+            literalLeft_ -= count;
+        } else {
+            // The next packet, cut at the end of the line.
+            std::uint8_t control = 0;
+            if (Take(&control, 1) != 1) {
+                return false;
+            }
+            if (control == kBlankRest) {
+                std::memset(unitBytes_, layout_.white, unit);
+                repeatLeft_ = lineLeft_;
+            } else if (control > kBlankRest) {
+                literalLeft_ = std::min<std::size_t>((257u - control) * unit, lineLeft_);
+            } else {
+                if (Take(unitBytes_, unit) != unit) {
+                    return false;
+                }
+                repeatLeft_ = std::min<std::size_t>((control + 1u) * unit, lineLeft_);
+            }
+            continue;
+        }
+        bytes += count;
+        size -= count;
+        lineLeft_ -= count;
+    }
+    return true;
+}
+
+std::uint64_t RasterInput::Drain() {
+    std::uint64_t count = unusedHeaderBytes_ + (end_ - position_);
+    unusedHeaderBytes_ = 0;
+    position_ = end_;
+    while (!ended_ && !failed_ && Fill()) {
+        count += end_;
+        position_ = end_;
+    }
+    return count;
+}
+
+}  // namespace mirrowen_filter
