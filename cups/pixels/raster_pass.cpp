@@ -8,7 +8,6 @@
 
 #include "raster_output.h"
 #include "rgb_band.h"
-#include "rgb_swap.h"
 
 namespace mirrowen_filter {
 
@@ -39,18 +38,11 @@ std::string SpaceName(unsigned space) {
 // What is done to the bytes of a page between reading and writing them.
 struct PageWork {
     bool convert = false;
-    bool swapPairs = false;  // 16-bit samples into the output's byte order
     RgbTriple* factors = nullptr;
     std::int32_t cct = 0;
 
     bool Apply(std::uint8_t* bytes, std::size_t size) const {
-        if (convert && ConvertRgbBand(bytes, size / 3, factors, cct) != MIRROWEN_OK) {
-            return false;
-        }
-        if (swapPairs) {
-            SwapBytePairs(bytes, size);
-        }
-        return true;
+        return !convert || ConvertRgbBand(bytes, size / 3, factors, cct) == MIRROWEN_OK;
     }
 };
 
@@ -245,7 +237,6 @@ PassResult CopyRasterPages(RasterInput& in, ByteSink& sink, const PassOptions& o
         const std::string unconverted = UnconvertedForm(header);
         PageWork work;
         work.convert = options.setting.convert && unconverted.empty();
-        work.swapPairs = layout.sixteenBit && in.bigEndian() != WritesBigEndian(out->form());
         work.factors = &factors;
         work.cct = options.setting.cct;
         if (options.setting.convert && !unconverted.empty() && told.insert(unconverted).second) {

@@ -90,10 +90,4 @@ void SwapRedAndBlue(std::uint8_t* bytes, std::size_t pixels) {
     SwapRedAndBlueWith(kMethodInUse, bytes, pixels);
 }
 
-void SwapBytePairs(std::uint8_t* bytes, std::size_t size) {
-    for (std::size_t i = 0; i + 1 < size; i += 2) {
-        std::swap(bytes[i], bytes[i + 1]);
-    }
-}
-
 }  // namespace mirrowen_filter

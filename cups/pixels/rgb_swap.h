@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Red-green-blue pixels to blue-green-red and back: the first and third
-// byte of each three-byte pixel exchanged. And 16-bit samples from one
-// byte order into the other.
+// byte of each three-byte pixel exchanged.
 #ifndef MIRROWEN_CUPS_PIXELS_RGB_SWAP_H
 #define MIRROWEN_CUPS_PIXELS_RGB_SWAP_H
 
@@ -32,9 +31,6 @@ void SwapRedAndBlueWith(SwapMethod method, std::uint8_t* bytes, std::size_t pixe
 
 // The same with SwapMethodInUse().
 void SwapRedAndBlue(std::uint8_t* bytes, std::size_t pixels);
-
-// Swaps the two bytes of each 16-bit sample: the first `size` / 2 pairs.
-void SwapBytePairs(std::uint8_t* bytes, std::size_t size);
 
 }  // namespace mirrowen_filter
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "raster_header.h"
+
 namespace mirrowen_filter {
 
 namespace {
@@ -22,8 +24,6 @@ constexpr SyncWord kSyncWords[] = {
 
 constexpr char kAppleMagic[] = "UNIRAST";  // and its zero byte
 constexpr char kPwgClass[] = "PwgRaster";  // and its zero byte
-
-constexpr bool kMachineIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
 }  // namespace
 

@@ -80,6 +80,14 @@ bool SerializeHeader(RasterForm form, const cups_page_header2_t& header, bool fi
     return true;
 }
 
+void SwapSampleBytes(std::uint8_t* bytes, std::size_t size) {
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        const std::uint8_t first = bytes[i];
+        bytes[i] = bytes[i + 1];
+        bytes[i + 1] = first;
+    }
+}
+
 bool LayoutOf(const cups_page_header2_t& header, PageLayout* layout) {
     PageLayout result;
     result.lineBytes = header.cupsBytesPerLine;

@@ -5,7 +5,8 @@
 // as libcups takes it. The lines are left to raster_input.h and
 // raster_output.h, which stream them in pieces (libcups holds whole lines).
 //
-// And the layout of a page's lines, as libcups reads and writes them.
+// And the layout of a page's lines, as libcups reads and writes them:
+// 16-bit samples in the machine's byte order.
 #ifndef MIRROWEN_CUPS_RASTER_RASTER_HEADER_H
 #define MIRROWEN_CUPS_RASTER_RASTER_HEADER_H
 
@@ -43,6 +44,14 @@ struct PageLayout {
     std::uint8_t white = 0;    // the byte that the code "rest of the line blank" fills with
     bool sixteenBit = false;   // samples of two bytes, whose order follows the stream's
 };
+
+// Whether this machine keeps numbers big-endian.
+constexpr bool kMachineIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+
+// Swaps the two bytes of each 16-bit sample: the first `size` / 2 pairs.
+// The lines of 16-bit pages are read and written in the machine's order,
+// as libcups reads and writes them, whatever the stream's order.
+void SwapSampleBytes(std::uint8_t* bytes, std::size_t size);
 
 // The layout of the page that `header` describes; false when its lines are
 // not whole units or its units are larger than kMaxUnitBytes.

@@ -97,6 +97,7 @@ HeaderResult RasterInput::NextPage(cups_page_header2_t* header, PageLayout* layo
         return HeaderResult::kMalformed;
     }
     compressed_ = Compressed(start_.form);
+    swapSamples_ = layout_.sixteenBit && start_.bigEndian != kMachineIsBigEndian;
     linesLeft_ = layout_.lines;
     lineLeft_ = 0;
     repeatLeft_ = 0;
@@ -142,9 +143,16 @@ void RasterInput::PutUnits(std::uint8_t* bytes, std::size_t size) {
 }
 
 bool RasterInput::ReadLine(std::uint8_t* bytes, std::size_t size) {
-    if (size > lineLeft_) {
+    if (size > lineLeft_ || !Decode(bytes, size)) {
         return false;
     }
+    if (swapSamples_) {
+        SwapSampleBytes(bytes, size);
+    }
+    return true;
+}
+
+bool RasterInput::Decode(std::uint8_t* bytes, std::size_t size) {
     if (!compressed_) {
         if (Take(bytes, size) != size) {
             return false;

@@ -55,8 +55,8 @@ public:
     bool NextLines(std::uint32_t* count);
 
     // The next `size` bytes of the group's line, a whole number of units
-    // and at most what is left of the line. False when the stream ends or
-    // fails first.
+    // and at most what is left of the line, 16-bit samples in the machine's
+    // order. False when the stream ends or fails first.
     bool ReadLine(std::uint8_t* bytes, std::size_t size);
 
     // Reads to the end of the stream; the bytes left after what was read
@@ -70,6 +70,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    bool Decode(std::uint8_t* bytes, std::size_t size);
     // Up to `size` bytes from the buffer and the source; fewer only at the
     // end of the stream or when reading fails.
     std::size_t Take(std::uint8_t* bytes, std::size_t size);
@@ -91,6 +92,7 @@ private:
     // The page, and the line being read.
     PageLayout layout_;
     bool compressed_ = false;
+    bool swapSamples_ = false;
     std::uint64_t linesLeft_ = 0;
     std::size_t lineLeft_ = 0;
     // The packet being read: bytes of a repeated unit, or of units as they are.

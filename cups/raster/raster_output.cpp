@@ -15,6 +15,9 @@ constexpr std::size_t kOutputBufferBytes = 256 << 10;
 // smaller piece would cut runs for the buffer's sake.
 constexpr std::size_t kMinPieceUnits = 1024;
 
+// Bytes of 16-bit samples put into the stream's order at a time.
+constexpr std::size_t kSwapBytes = 64 << 10;
+
 // The longest packet: 128 units.
 constexpr std::size_t kMaxPacketUnits = 128;
 
@@ -112,6 +115,7 @@ bool RasterOutput::WriteHeader(const cups_page_header2_t& header, const PageLayo
     }
     first_ = false;
     unit_ = layout.unit;
+    swapSamples_ = layout.sixteenBit && WritesBigEndian(form_) != kMachineIsBigEndian;
     return Put(header_.data(), header_.size());
 }
 
@@ -127,6 +131,25 @@ bool RasterOutput::BeginLines(std::uint32_t count) {
 }
 
 bool RasterOutput::WriteLine(const std::uint8_t* bytes, std::size_t size) {
+    if (!swapSamples_) {
+        return Encode(bytes, size);
+    }
+    // Whole units (of an even number of bytes) at a time.
+    const std::size_t part = kSwapBytes / unit_ * unit_;
+    swapped_.resize(part);
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t count = std::min(part, size - done);
+        std::memcpy(swapped_.data(), bytes + done, count);
+        SwapSampleBytes(swapped_.data(), count);
+        if (!Encode(swapped_.data(), count)) {
+            return false;
+        }
+        done += count;
+    }
+    return true;
+}
+
+bool RasterOutput::Encode(const std::uint8_t* bytes, std::size_t size) {
     if (!compressed_) {
         return Put(bytes, size);
     }

@@ -49,7 +49,8 @@ public:
     // the form is uncompressed), whose line WriteLine then gives.
     bool BeginLines(std::uint32_t count);
 
-    // The next `size` bytes of the group's line, a whole number of units.
+    // The next `size` bytes of the group's line, a whole number of units,
+    // 16-bit samples in the machine's order.
     bool WriteLine(const std::uint8_t* bytes, std::size_t size);
 
     // Hands everything written so far to the sink.
@@ -57,6 +58,7 @@ public:
 
 private:
     bool Put(const std::uint8_t* bytes, std::size_t size);
+    bool Encode(const std::uint8_t* bytes, std::size_t size);
 
     ByteSink& sink_;
     RasterForm form_;
@@ -64,6 +66,8 @@ private:
     bool first_ = true;
     bool failed_ = false;
     std::size_t unit_ = 1;
+    bool swapSamples_ = false;
+    std::vector<std::uint8_t> swapped_;  // a part of a line in the stream's order
     std::vector<std::uint8_t> buffer_;
     std::size_t used_ = 0;
     std::vector<std::uint8_t> header_;

@@ -111,15 +111,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {"srgb_8", "sgray_8", "rgb_8", "black_1", "adobe-rgb_8", "cmyk_8", "srgb_16",
                   "sgray_16", "black_8", "srgb_8"}},
         FormCase{"Apple", CUPS_RASTER_WRITE_APPLE,
-                 {"srgb_8", "sgray_8", "adobe-rgb_8", "cmyk_8", "srgb_16", "srgb_8"}}),
+                 {"srgb_8", "sgray_8", "adobe-rgb_8", "cmyk_8", "srgb_16", "srgb_8"}},
+        // CUPS raster before a driver, written in the form it came in.
+        FormCase{"CupsV2", CUPS_RASTER_WRITE_COMPRESSED,
+                 {"srgb_8", "sgray_8", "rgb_8", "black_1", "cmyk_8", "srgb_16", "rgb_8"}},
+        FormCase{"CupsV3", CUPS_RASTER_WRITE,
+                 {"rgb_8", "sgray_8", "srgb_8", "black_1", "cmyk_8", "rgb_16", "rgb_8"}}),
     [](const testing::TestParamInfo<FormCase>& p) { return std::string(p.param.name); });
 
-// Lines longer than a band are converted in parts of whole pixels; pages
-// of many lines in bands of whole lines, the last band shorter.
+// Lines longer than a band are converted in parts of whole pixels, equal
+// ones as one group; pages of many lines in bands of whole lines, the last
+// band shorter.
 TEST(RasterPass, BandsOfAnyLengthGiveTheSameBytes) {
     const unsigned wide = static_cast<unsigned>(kBandBytes / 3 + 1001);
+    RasterPage repeated = mirrowen_test::PatternPage("srgb_8", wide, 4, 3);
+    for (unsigned y = 1; y < 4; ++y) {
+        std::copy(repeated.pixels.begin(), repeated.pixels.begin() + 3 * wide,
+                  repeated.pixels.begin() + 3 * wide * y);
+    }
     std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", wide, 3, 1),
-                                     mirrowen_test::PatternPage("srgb_8", 1237, 311, 2)};
+                                     mirrowen_test::PatternPage("srgb_8", 1237, 311, 2),
+                                     repeated};
     const JobSetting setting = Converting(3200, {0.7, 0.58, 0.35});
     const PassRun run = RunPass(mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG),
                                 CUPS_RASTER_WRITE_PWG, setting);
@@ -137,6 +149,40 @@ TEST(RasterPass, WithoutConversionEveryPageIsCopied) {
     EXPECT_NE(run.log.find("page 1: 200x50, 24 bits per pixel, colour space 19: passed through"),
               std::string::npos)
         << run.log;
+}
+
+// One INFO line for each reason a page passes unchanged, however many
+// pages share it; none when the setting converts nothing anyway.
+TEST(RasterPass, SaysOnceWhyPagesPassUnchanged) {
+    std::vector<RasterPage> pages;
+    for (const char* type : {"srgb_16", "sgray_8", "srgb_16", "cmyk_8", "sgray_8", "srgb_8"}) {
+        pages.push_back(mirrowen_test::PatternPage(type, 40, 4));
+    }
+    const Bytes stream = mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG);
+    const PassRun run = RunPass(stream, CUPS_RASTER_WRITE_PWG, Converting(5000, {1, 1, 1}));
+    ASSERT_TRUE(run.result.ok) << run.result.error;
+    auto count = [&run](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = run.log.find(text); at != std::string::npos;
+             at = run.log.find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_EQ(count("INFO: pages of 16 bits per colour pass unchanged"), 1u) << run.log;
+    EXPECT_EQ(count("INFO: gray pages pass unchanged"), 1u) << run.log;
+    EXPECT_EQ(count("INFO: CMYK pages pass unchanged"), 1u) << run.log;
+    EXPECT_EQ(count("INFO:"), 3u) << run.log;
+    EXPECT_EQ(RunPass(stream, CUPS_RASTER_WRITE_PWG, JobSetting{}).log.find("INFO:"),
+              std::string::npos);
+}
+
+TEST(RasterPass, TheSettingsEffectIsFoundBeforeAnyPage) {
+    EXPECT_EQ(EffectOf(Converting(5000, {1, 1, 1})), SettingEffect::kChanges);
+    EXPECT_EQ(EffectOf(Converting(0, {0.9, 0.95, 1})), SettingEffect::kChanges);
+    // Nothing published: the setting 0 and no factors.
+    EXPECT_EQ(EffectOf(Converting(0, {0, 0, 0})), SettingEffect::kUnchanged);
+    EXPECT_EQ(EffectOf(Converting(0, {1, 1, 1})), SettingEffect::kUnchanged);
 }
 
 // A stream cut inside the second page: the first is written whole, and

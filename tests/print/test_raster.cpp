@@ -38,8 +38,8 @@ bool ReadPages(cups_raster_t* raster, std::vector<RasterPage>* pages) {
     pages->clear();
     RasterPage page;
     while (cupsRasterReadHeader2(raster, &page.header)) {
-        const std::size_t size =
-            static_cast<std::size_t>(page.header.cupsBytesPerLine) * page.header.cupsHeight;
+        const std::size_t size = static_cast<std::size_t>(page.header.cupsBytesPerLine) *
+                                 PageLines(page.header);
         page.pixels.assign(size, 0);
         if (size > 0 && cupsRasterReadPixels(raster, page.pixels.data(),
                                              static_cast<unsigned>(size)) != size) {
@@ -64,6 +64,14 @@ long BytesSource::Read(std::uint8_t* buffer, std::size_t size) {
 bool BytesSink::Write(const std::uint8_t* bytes, std::size_t size) {
     bytes_->insert(bytes_->end(), bytes, bytes + size);
     return true;
+}
+
+std::size_t PageLines(const cups_page_header2_t& header) {
+    std::size_t lines = header.cupsHeight;
+    if (header.cupsColorOrder == CUPS_ORDER_PLANAR) {
+        lines *= header.cupsNumColors;
+    }
+    return lines;
 }
 
 cups_raster_t* OpenMemoryReader(MemorySource* source) {

@@ -19,8 +19,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct RasterPage {
     cups_page_header2_t header;
-    Bytes pixels;  // cupsBytesPerLine * cupsHeight bytes
+    Bytes pixels;  // cupsBytesPerLine * PageLines(header) bytes
 };
+
+// The lines of a page: cupsHeight, times cupsNumColors in planar order.
+std::size_t PageLines(const cups_page_header2_t& header);
 
 // libcups over bytes in memory: reading from a source, appending to a
 // sink, or counting what is written and dropping it.
