@@ -14,6 +14,10 @@ constexpr std::size_t kInputBufferBytes = 128 << 10;
 // The control byte that leaves the rest of a line blank.
 constexpr std::uint8_t kBlankRest = 128;
 
+// Runs up to this many bytes are put a byte at a time, longer ones by
+// copying.
+constexpr std::size_t kShortRunBytes = 64;
+
 }  // namespace
 
 RasterInput::RasterInput(ByteSource& source) : source_(source), buffer_(kInputBufferBytes) {}
@@ -132,6 +136,14 @@ void RasterInput::PutUnits(std::uint8_t* bytes, std::size_t size) {
         std::memset(bytes, unitBytes_[0], size);
         return;
     }
+    if (size <= kShortRunBytes) {
+        for (std::size_t at = 0; at < size; at += unit) {
+            for (std::size_t b = 0; b < unit; ++b) {
+                bytes[at + b] = unitBytes_[b];
+            }
+        }
+        return;
+    }
     // One unit, then the bytes so far copied after themselves.
     std::memcpy(bytes, unitBytes_, unit);
     std::size_t filled = unit;
@@ -174,9 +186,12 @@ bool RasterInput::Decode(std::uint8_t* bytes, std::size_t size) {
             }
             literalLeft_ -= count;
         } else {
-            // The next packet, cut at the end of the line.
+            // The next packet, cut at the end of the line; its first bytes
+            // straight from the buffer where they are there.
             std::uint8_t control = 0;
-            if (Take(&control, 1) != 1) {
+            if (position_ < end_) {
+                control = buffer_[position_++];
+            } else if (Take(&control, 1) != 1) {
                 return false;
             }
             if (control == kBlankRest) {
@@ -185,7 +200,10 @@ bool RasterInput::Decode(std::uint8_t* bytes, std::size_t size) {
             } else if (control > kBlankRest) {
                 literalLeft_ = std::min<std::size_t>((257u - control) * unit, lineLeft_);
             } else {
-                if (Take(unitBytes_, unit) != unit) {
+                if (end_ - position_ >= unit) {
+                    std::memcpy(unitBytes_, buffer_.data() + position_, unit);
+                    position_ += unit;
+                } else if (Take(unitBytes_, unit) != unit) {
                     return false;
                 }
                 repeatLeft_ = std::min<std::size_t>((control + 1u) * unit, lineLeft_);
