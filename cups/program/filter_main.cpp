@@ -25,6 +25,7 @@
 #include "follow_request.h"
 #include "job_settings.h"
 #include "page_log.h"
+#include "peak_memory.h"
 #include "ppd_defaults.h"
 #include "raster_input.h"
 #include "raster_pass.h"
@@ -146,7 +147,8 @@ int Run(int argc, const char* const* argv) {
         WriteMessage("WARNING: " + std::to_string(pass.trailingBytes) + " byte(s) after page " +
                      std::to_string(pass.pages) + " begin no page: they were left out");
     }
-    WriteMessage("DEBUG: " + std::to_string(pass.pages) + " page(s) written");
+    WriteMessage("DEBUG: " + std::to_string(pass.pages) + " page(s) written; peak memory " +
+                 std::to_string(PeakKilobytes()) + " KiB");
     return 0;
 }
 
