@@ -144,7 +144,8 @@ void SetPageBytes(benchmark::State& state) {
 
 void Pass(benchmark::State& state, const Bytes& (*page)(), bool convert) {
     const Bytes& stream = page();
-    const mirrowen_filter::JobSetting setting = convert ? Converting() : mirrowen_filter::JobSetting{};
+    const mirrowen_filter::JobSetting setting =
+        convert ? Converting() : mirrowen_filter::JobSetting{};
     for (auto _ : state) {
         if (!RunPass(stream, setting)) {
             state.SkipWithError("the pass failed");

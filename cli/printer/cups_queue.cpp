@@ -65,8 +65,8 @@ CupsServer::~CupsServer() {
 
 bool CupsServer::Connect(std::string* error) {
     const char* server = cupsServer();
-    http_ = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000,
-                         nullptr);
+    http_ =
+        httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000, nullptr);
     if (http_ == nullptr) {
         *error = "cupsd cannot be reached at " + Quoted(server) + ": " + LastIppError();
         return false;
@@ -81,8 +81,8 @@ bool CupsServer::Queue(const std::string& queue, QueueState* state, std::string*
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     static const char* const kWanted[] = {"printer-is-accepting-jobs", "printer-state-reasons"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                  nullptr, kWanted);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                  kWanted);
     ipp_t* response = cupsDoRequest(http_, request, "/");
     const ipp_status_t status = cupsLastError();
     QueueState result;
@@ -97,8 +97,8 @@ bool CupsServer::Queue(const std::string& queue, QueueState* state, std::string*
         return false;
     }
     result.exists = true;
-    ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs",
-                                                  IPP_TAG_BOOLEAN);
+    ipp_attribute_t* accepting =
+        ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     result.accepting = accepting != nullptr && ippGetBoolean(accepting, 0) != 0;
     if (ipp_attribute_t* reasons =
             ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
@@ -113,8 +113,8 @@ bool CupsServer::Queue(const std::string& queue, QueueState* state, std::string*
 
 bool CupsServer::QueuePpd(const std::string& queue, std::string* text, std::string* error) {
     char resource[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, resource, sizeof resource, "ipp", nullptr, "localhost",
-                     0, "/printers/%s.ppd", queue.c_str());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, resource, sizeof resource, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s.ppd", queue.c_str());
     // The resource alone: the path after the host.
     const char* path = std::strstr(resource, "/printers/");
     return ReadThroughFile(
@@ -175,8 +175,8 @@ bool LoadQueuePpd(const std::string& queue, const std::string& ppd,
     TemporaryFile file;
     std::string written;
     if (!file.made() || !WriteWholeFile(file.path(), Bytes(ppd.begin(), ppd.end()), &written)) {
-        *error = file.made() ? "cannot write " + Quoted(file.path()) + ": " + written
-                             : file.error();
+        *error =
+            file.made() ? "cannot write " + Quoted(file.path()) + ": " + written : file.error();
         return false;
     }
     std::vector<std::string> lpadmin = {"-p" + queue, "-P", file.path()};

@@ -53,7 +53,8 @@ bool ReadFilterRoute(const std::string& body, FilterRoute* route, bool* malforme
         return false;
     }
     const std::size_t close = body.find('"', open + 1);
-    if (close == std::string::npos || body.find_first_not_of(" \t", close + 1) != std::string::npos) {
+    if (close == std::string::npos ||
+        body.find_first_not_of(" \t", close + 1) != std::string::npos) {
         return false;
     }
     FilterRoute result;
@@ -61,7 +62,8 @@ bool ReadFilterRoute(const std::string& body, FilterRoute* route, bool* malforme
     result.value = body.substr(open + 1, close - open - 1);
     std::istringstream fields(result.value);
     if (!(fields >> result.source) ||
-        (keyword == "*cupsFilter2" && !(fields >> result.destination)) || !(fields >> result.cost)) {
+        (keyword == "*cupsFilter2" && !(fields >> result.destination)) ||
+        !(fields >> result.cost)) {
         return false;
     }
     std::getline(fields >> std::ws, result.program);

@@ -22,12 +22,12 @@ std::string JoinPpdLines(const std::vector<PpdLine>& lines);
 std::string PpdLineEnding(const std::vector<PpdLine>& lines);
 
 struct FilterRoute {
-    std::string keyword;      // "*cupsFilter", "*cupsFilter2" or "*cupsPreFilter"
+    std::string keyword;  // "*cupsFilter", "*cupsFilter2" or "*cupsPreFilter"
     std::string source;
     std::string destination;  // *cupsFilter2 alone; "" otherwise
     std::string cost;
     std::string program;
-    std::string value;        // the text between the quotes
+    std::string value;  // the text between the quotes
 };
 
 // Reads a *cupsFilter, *cupsFilter2 or *cupsPreFilter line. Returns false

@@ -52,9 +52,8 @@ std::vector<std::string> OptionLines(const QueueDefaults& defaults) {
     OpenOption(setting, "Colour-temperature setting",
                SettingChoice(defaults.hasCct ? defaults.cct : kDefaultNamedSetting), &lines);
     for (const std::int32_t named : kNamedSettings) {
-        lines.push_back("*" + setting + " " + std::to_string(named) + "/" +
-                        std::to_string(named) + " (" + FormatTemperature(named, false) +
-                        " K): \"\"");
+        lines.push_back("*" + setting + " " + std::to_string(named) + "/" + std::to_string(named) +
+                        " (" + FormatTemperature(named, false) + " K): \"\"");
     }
     lines.push_back("*CloseUI: *" + setting);
     lines.push_back("*" + std::string(kCustomChoice) + setting + " True/Custom setting: \"\"");

@@ -175,8 +175,8 @@ bool SetUpPpd(const std::string& ppd, const QueueDefaults& defaults, FilteredPpd
         }
     } else {
         result.kind = QueueKind::kDriver;
-        section.push_back(std::string("*cupsPreFilter: \"") + kCupsRaster + " 0 " +
-                          kFilterProgram + "\"");
+        section.push_back(std::string("*cupsPreFilter: \"") + kCupsRaster + " 0 " + kFilterProgram +
+                          "\"");
         result.routed.push_back(kCupsRaster);
     }
     if (result.pdftopdfCounted) {

@@ -58,7 +58,7 @@ bool SetUpPpd(const std::string& ppd, const QueueDefaults& defaults, FilteredPpd
 
 struct RestoredPpd {
     std::string text;
-    bool wasSetUp = false;       // the PPD held a set-up, now taken out
+    bool wasSetUp = false;        // the PPD held a set-up, now taken out
     bool setPageLogging = false;  // and that set-up set the queue default page-logging=on
 };
 

@@ -92,8 +92,7 @@ public:
         std::string ppd;
         std::string error;
         RestoredPpd restored;
-        if (!cups_.QueuePpd(request_.queue, &ppd, &error) ||
-            !RestorePpd(ppd, &restored, &error)) {
+        if (!cups_.QueuePpd(request_.queue, &ppd, &error) || !RestorePpd(ppd, &restored, &error)) {
             return Fail(error);
         }
         if (!restored.wasSetUp) {
@@ -152,8 +151,8 @@ private:
         std::vector<std::string> args = {"-R", QueueDefault(kFollowOption), "-R",
                                          QueueDefault(kCctOption)};
         if (filtered.pdftopdfCounted) {
-            args.insert(args.end(), {"-o", QueueDefault(kPageLoggingOption) + "=" +
-                                               mirrowen::kPageLoggingOn});
+            args.insert(args.end(),
+                        {"-o", QueueDefault(kPageLoggingOption) + "=" + mirrowen::kPageLoggingOn});
         } else if (filtered.pageLoggingBefore) {
             args.insert(args.end(), {"-R", QueueDefault(kPageLoggingOption)});
         }
@@ -236,9 +235,8 @@ private:
         while (!(cups_.Queue(request_.queue, &state, &error) && state.accepting)) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return FailAdded("cupsd has made no PPD for " + queue_ + " within " +
-                                 std::to_string(kPrinterWait.count()) +
-                                 " s: the printer at " + Quoted(request_.deviceUri) +
-                                 " does not answer it");
+                                 std::to_string(kPrinterWait.count()) + " s: the printer at " +
+                                 Quoted(request_.deviceUri) + " does not answer it");
             }
             std::this_thread::sleep_for(kQueuePoll);
         }

@@ -80,10 +80,14 @@ std::string PrinterUsageText() {
            "  --cct N         the queue default setting, with --follow manual\n"
            "\n"
            "Print dialogs and lpoptions -l show the two as the PPD options " +
-           std::string(kFollowPpdOption) + "\n"
-           "and " + kSettingPpdOption + " (lp -o " + kSettingPpdOption +
+           std::string(kFollowPpdOption) +
+           "\n"
+           "and " +
+           kSettingPpdOption + " (lp -o " + kSettingPpdOption +
            "=Custom.N for any setting); a job\n"
-           "may give " + follow + "=MODE and " + cct + "=N instead, which win\n"
+           "may give " +
+           follow + "=MODE and " + cct +
+           "=N instead, which win\n"
            "where a job gives both. The CUPS server is the one lpadmin uses\n"
            "(CUPS_SERVER).\n";
 }
@@ -108,7 +112,8 @@ bool ParsePrinterRequest(const Arguments& args, PrinterRequest* request, std::st
         std::string value;
         bool missing = false;
         if (TakeOption(args, &i, "--follow", &value, &missing)) {
-            if (missing || (value != kFollowAuto && value != kFollowManual && value != kFollowOff)) {
+            if (missing ||
+                (value != kFollowAuto && value != kFollowManual && value != kFollowOff)) {
                 return Fail(problem, std::string("--follow takes ") + kFollowAuto + ", " +
                                          kFollowManual + " or " + kFollowOff);
             }
@@ -137,8 +142,8 @@ bool ParsePrinterRequest(const Arguments& args, PrinterRequest* request, std::st
     }
     const bool add = request->action == PrinterAction::kAdd;
     if (positional.size() != (add ? 2u : 1u)) {
-        return Fail(problem, add ? "add takes QUEUE and DEVICE-URI"
-                                 : std::string(args[0]) + " takes QUEUE");
+        return Fail(problem,
+                    add ? "add takes QUEUE and DEVICE-URI" : std::string(args[0]) + " takes QUEUE");
     }
     if (!add && (!request->model.empty() || !request->ppdFile.empty())) {
         return Fail(problem, "--model and --ppd go with add");

@@ -57,10 +57,10 @@ bool ProbePrinter(const std::string& uri, std::chrono::milliseconds limit,
     }
     const std::string where = Quoted(std::string(parts.host) + ":" + std::to_string(parts.port));
     const auto started = std::chrono::steady_clock::now();
-    http_t* http = httpConnect2(parts.host, parts.port, nullptr, AF_UNSPEC,
-                                Secure(parts.scheme) ? HTTP_ENCRYPTION_ALWAYS
-                                                     : HTTP_ENCRYPTION_IF_REQUESTED,
-                                1, static_cast<int>(limit.count()), nullptr);
+    http_t* http =
+        httpConnect2(parts.host, parts.port, nullptr, AF_UNSPEC,
+                     Secure(parts.scheme) ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED,
+                     1, static_cast<int>(limit.count()), nullptr);
     if (http == nullptr) {
         *error = "cannot connect to " + where + ": " + cupsLastErrorString();
         return false;
@@ -82,8 +82,8 @@ bool ProbePrinter(const std::string& uri, std::chrono::milliseconds limit,
                            std::to_string(static_cast<int>(answer)) + " (" + httpStatus(answer) +
                            ") for " + Quoted(parts.resource)
                      : "the printer at " + where + " does not answer: " + cupsLastErrorString();
-    } else if (ipp_attribute_t* supported = ippFindAttribute(
-                   response, "document-format-supported", IPP_TAG_MIMETYPE)) {
+    } else if (ipp_attribute_t* supported =
+                   ippFindAttribute(response, "document-format-supported", IPP_TAG_MIMETYPE)) {
         formats->clear();
         for (int i = 0; i < ippGetCount(supported); ++i) {
             formats->emplace_back(ippGetString(supported, i, nullptr));

@@ -31,18 +31,16 @@ std::string MachineSettingsFault(std::string* path) {
     // The readers' own reading of it, in a snapshot of its own.
     mirrowen::RegistrySnapshot snapshot;
     mirrowen::RegistryKey* key = nullptr;
-    const std::int32_t status = mirrowen::OpenRegistryKey(
-        snapshot, mirrowen::Hive::kLocalMachine, mirrowen::kPrinterKey, &key);
+    const std::int32_t status = mirrowen::OpenRegistryKey(snapshot, mirrowen::Hive::kLocalMachine,
+                                                          mirrowen::kPrinterKey, &key);
     if (key != nullptr) {
         mirrowen::CloseRegistryKey(key);
     }
     switch (status) {
         case mirrowen::kErrorBadDb:
             return "it does not follow the .reg format, or is larger than 1 MiB";
-        case mirrowen::kErrorAccessDenied:
-            return "it cannot be read";
-        default:
-            break;
+        case mirrowen::kErrorAccessDenied: return "it cannot be read";
+        default: break;
     }
     return "";
 }

@@ -16,8 +16,7 @@ namespace {
 std::string PageText(unsigned page) { return "page " + std::to_string(page); }
 
 bool IsRgbSpace(unsigned space) {
-    return space == CUPS_CSPACE_RGB || space == CUPS_CSPACE_SRGB ||
-           space == CUPS_CSPACE_ADOBERGB;
+    return space == CUPS_CSPACE_RGB || space == CUPS_CSPACE_SRGB || space == CUPS_CSPACE_ADOBERGB;
 }
 
 std::string SpaceName(unsigned space) {
@@ -165,9 +164,8 @@ std::string UnconvertedForm(const cups_page_header2_t& header) {
     if (!IsRgbSpace(header.cupsColorSpace)) {
         return SpaceName(header.cupsColorSpace) + " pages";
     }
-    if (header.cupsBitsPerPixel != 24 ||
-        static_cast<std::uint64_t>(header.cupsBytesPerLine) !=
-            3 * static_cast<std::uint64_t>(header.cupsWidth)) {
+    if (header.cupsBitsPerPixel != 24 || static_cast<std::uint64_t>(header.cupsBytesPerLine) !=
+                                             3 * static_cast<std::uint64_t>(header.cupsWidth)) {
         return "RGB pages of " + std::to_string(header.cupsBitsPerPixel) +
                " bits per pixel or padded lines";
     }

@@ -47,15 +47,15 @@ enum class SettingEffect {
 SettingEffect EffectOf(const JobSetting& setting);
 
 struct PassOptions {
-    JobSetting setting;                        // convert false: every page passes unchanged
-    const char* finalContentType = nullptr;    // picks the output form (ChooseOutputForm)
+    JobSetting setting;                           // convert false: every page passes unchanged
+    const char* finalContentType = nullptr;       // picks the output form (ChooseOutputForm)
     std::function<void(unsigned page)> pageDone;  // after each page written whole; may be empty
 };
 
 struct PassResult {
-    bool ok = false;      // every page written, the stream ended where a header was due
-    unsigned pages = 0;   // pages written whole
-    std::string error;    // what failed, when !ok
+    bool ok = false;     // every page written, the stream ended where a header was due
+    unsigned pages = 0;  // pages written whole
+    std::string error;   // what failed, when !ok
     // Bytes after the last page that begin no page (a header cut short or
     // malformed); they are read and left out.
     std::uint64_t trailingBytes = 0;

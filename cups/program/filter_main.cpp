@@ -91,8 +91,7 @@ bool ChooseSetting(const FilterCommandLine& line, JobSetting* setting) {
                          " changes no pixel: the pages pass through unchanged");
             setting->convert = false;
             return true;
-        case SettingEffect::kChanges:
-            break;
+        case SettingEffect::kChanges: break;
     }
     return true;
 }

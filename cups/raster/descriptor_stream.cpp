@@ -17,14 +17,9 @@ namespace {
 // Whether to go on after a wait; records a cancel or a failed wait.
 bool WaitedFor(DescriptorState* state, bool forWriting) {
     switch (WaitForDescriptor(state->fd, forWriting)) {
-        case WaitResult::kReady:
-            return true;
-        case WaitResult::kCancelled:
-            state->cancelled = true;
-            return false;
-        case WaitResult::kFailed:
-            state->error = errno;
-            return false;
+        case WaitResult::kReady: return true;
+        case WaitResult::kCancelled: state->cancelled = true; return false;
+        case WaitResult::kFailed: state->error = errno; return false;
     }
     return false;
 }

@@ -40,9 +40,9 @@ constexpr std::size_t kMaxUnitBytes = 32;
 struct PageLayout {
     std::size_t lineBytes = 0;
     std::uint64_t lines = 0;
-    std::size_t unit = 1;      // bytes of one unit of the compressed lines
-    std::uint8_t white = 0;    // the byte that the code "rest of the line blank" fills with
-    bool sixteenBit = false;   // samples of two bytes, whose order follows the stream's
+    std::size_t unit = 1;     // bytes of one unit of the compressed lines
+    std::uint8_t white = 0;   // the byte that the code "rest of the line blank" fills with
+    bool sixteenBit = false;  // samples of two bytes, whose order follows the stream's
 };
 
 // Whether this machine keeps numbers big-endian.

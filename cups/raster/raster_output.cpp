@@ -70,9 +70,9 @@ bool SameUnit(const std::uint8_t* a, const std::uint8_t* b) {
 std::size_t EncodePackets(const std::uint8_t* units, std::size_t count, std::size_t unit,
                           std::uint8_t* out) {
     switch (unit) {
-        case 1: return Encode(units, count, 1, out, [](const std::uint8_t* a, const std::uint8_t* b) {
-            return *a == *b;
-        });
+        case 1:
+            return Encode(units, count, 1, out,
+                          [](const std::uint8_t* a, const std::uint8_t* b) { return *a == *b; });
         case 2: return Encode(units, count, 2, out, SameUnit<2>);
         case 3: return Encode(units, count, 3, out, SameUnit<3>);
         case 4: return Encode(units, count, 4, out, SameUnit<4>);

@@ -62,7 +62,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-        const int spawned = posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+        const int spawned =
+            posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(errPipe[1]);
         if (spawned != 0) {
@@ -118,7 +119,6 @@ public:
         }
         return text;
     }
-
 
 private:
     pid_t pid_ = -1;
@@ -178,7 +178,9 @@ protected:
         return scratch_.File(name);
     }
 
-    static int OpenRead(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+    static int OpenRead(const std::string& path) {
+        return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
 
     static std::vector<std::string> Args(const std::string& options) {
         return {"7", "alice", "title", "1", options};
@@ -191,7 +193,8 @@ protected:
 
 TEST_F(FilterProgram, ConvertsAFileArgumentIntoTheFormNamed) {
     const std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", 120, 40)};
-    const std::string input = WriteInput("in.pwg", mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG));
+    const std::string input =
+        WriteInput("in.pwg", mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG));
     const std::string output = scratch_.File("out.urf");
     const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -250,7 +253,9 @@ Bytes OnePage() {
 }
 
 // The first `size` bytes of `bytes`.
-Bytes Cut(const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), bytes.begin() + size); }
+Bytes Cut(const Bytes& bytes, std::size_t size) {
+    return Bytes(bytes.begin(), bytes.begin() + size);
+}
 
 // A PWG stream whose first header claims more bytes per line than its
 // width holds.
@@ -262,21 +267,21 @@ Bytes MalformedFirstHeader() {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FilterRefusals,
-    testing::Values(
-        RefusalCase{"MalformedSetting", OnePage(), "mirrowen-cct=abc", "image/pwg-raster",
-                    "mirrowen-cct=abc is not a whole number"},
-        RefusalCase{"MalformedMode", OnePage(), "mirrowen-color-follow=sometimes",
-                    "image/pwg-raster", "mirrowen-color-follow=sometimes is not off, auto or manual"},
-        RefusalCase{"NotRaster", Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'}, "",
-                    "image/pwg-raster", "the input is not a raster stream"},
-        RefusalCase{"NoPages", mirrowen_test::WriteRaster({}, CUPS_RASTER_WRITE_PWG), "",
-                    "image/pwg-raster", "no pages found"},
-        RefusalCase{"MalformedHeader", MalformedFirstHeader(), "", "image/pwg-raster",
-                    "the header of page 1 is malformed"},
-        RefusalCase{"CutHeader", Cut(OnePage(), 900), "", "image/pwg-raster",
-                    "the stream ends inside the header of page 1"},
-        RefusalCase{"PageCutShort", Cut(OnePage(), OnePage().size() - 40), "",
-                    "image/pwg-raster", "page 1 ends before its last line"}),
+    testing::Values(RefusalCase{"MalformedSetting", OnePage(), "mirrowen-cct=abc",
+                                "image/pwg-raster", "mirrowen-cct=abc is not a whole number"},
+                    RefusalCase{"MalformedMode", OnePage(), "mirrowen-color-follow=sometimes",
+                                "image/pwg-raster",
+                                "mirrowen-color-follow=sometimes is not off, auto or manual"},
+                    RefusalCase{"NotRaster", Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'},
+                                "", "image/pwg-raster", "the input is not a raster stream"},
+                    RefusalCase{"NoPages", mirrowen_test::WriteRaster({}, CUPS_RASTER_WRITE_PWG),
+                                "", "image/pwg-raster", "no pages found"},
+                    RefusalCase{"MalformedHeader", MalformedFirstHeader(), "", "image/pwg-raster",
+                                "the header of page 1 is malformed"},
+                    RefusalCase{"CutHeader", Cut(OnePage(), 900), "", "image/pwg-raster",
+                                "the stream ends inside the header of page 1"},
+                    RefusalCase{"PageCutShort", Cut(OnePage(), OnePage().size() - 40), "",
+                                "image/pwg-raster", "page 1 ends before its last line"}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
 // SIGTERM while the filter waits for more input, or for a reader that does
@@ -382,8 +387,8 @@ TEST_F(FilterProgram, PeakMemoryDoesNotGrowWithThePage) {
     RecordProperty("peak_kilobytes_large", std::to_string(large));
     EXPECT_GT(small, 0);
     EXPECT_LT(large, 16 * 1024);
-    EXPECT_LT(large - small, 2 * 1024) << "peak " << small << " KiB for 1 MB, " << large
-                                       << " KiB for 104 MB";
+    EXPECT_LT(large - small, 2 * 1024)
+        << "peak " << small << " KiB for 1 MB, " << large << " KiB for 104 MB";
 }
 
 // CUPS raster before a driver (FINAL_CONTENT_TYPE application/vnd.cups-raster,
@@ -459,15 +464,17 @@ TEST_F(FilterProgram, TrailingDataIsAWarning) {
 // PAGE: lines where no other program of the job counts pages: the job's
 // document is the printer's raster itself.
 TEST_F(FilterProgram, CountsPagesWhereItIsTheOnlyFilter) {
-    const Bytes input = mirrowen_test::WriteRaster(
-        {mirrowen_test::PatternPage("srgb_8", 30, 10, 1), mirrowen_test::PatternPage("srgb_8", 30, 10, 2)},
-        CUPS_RASTER_WRITE_PWG);
+    const Bytes input =
+        mirrowen_test::WriteRaster({mirrowen_test::PatternPage("srgb_8", 30, 10, 1),
+                                    mirrowen_test::PatternPage("srgb_8", 30, 10, 2)},
+                                   CUPS_RASTER_WRITE_PWG);
     const std::vector<std::string> args = {"7", "alice", "title", "2", ""};
     const Run only = RunOn(input, args, Environment("image/pwg-raster", "image/pwg-raster"));
     EXPECT_EQ(only.code, 0) << only.messages;
     EXPECT_NE(only.messages.find("\nPAGE: 1 2\n"), std::string::npos) << only.messages;
     EXPECT_NE(only.messages.find("\nPAGE: 2 2\n"), std::string::npos) << only.messages;
-    const Run afterPdftopdf = RunOn(input, args, Environment("image/pwg-raster", "application/pdf"));
+    const Run afterPdftopdf =
+        RunOn(input, args, Environment("image/pwg-raster", "application/pdf"));
     EXPECT_EQ(afterPdftopdf.code, 0) << afterPdftopdf.messages;
     EXPECT_EQ(afterPdftopdf.messages.find("PAGE:"), std::string::npos) << afterPdftopdf.messages;
 }
@@ -479,7 +486,8 @@ Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end());
 // options where the job gives none; mirrowen-cct wins over MirrowenSetting.
 TEST_F(FilterProgram, FollowsTheDefaultsOfTheQueuesPpd) {
     const std::string ppd = scratch_.File("queue.ppd");
-    mirrowen_test::WriteBytes(ppd, AsBytes(mirrowen_test::DriverPpd({"manual", true, 4200}, "RGB")));
+    mirrowen_test::WriteBytes(ppd,
+                              AsBytes(mirrowen_test::DriverPpd({"manual", true, 4200}, "RGB")));
     const RasterPage page = mirrowen_test::PatternPage("srgb_8", 50, 20, 4);
     const Bytes input = mirrowen_test::WriteRaster({page}, CUPS_RASTER_WRITE_PWG);
     std::vector<std::string> env = Environment();
@@ -500,7 +508,8 @@ TEST_F(FilterProgram, FollowsTheDefaultsOfTheQueuesPpd) {
         EXPECT_TRUE(got[0].pixels == expected.pixels) << c.options;
     }
     // A gray colour model by default: unchanged, and the INFO line says why.
-    mirrowen_test::WriteBytes(ppd, AsBytes(mirrowen_test::DriverPpd({"manual", true, 5000}, "KGray")));
+    mirrowen_test::WriteBytes(ppd,
+                              AsBytes(mirrowen_test::DriverPpd({"manual", true, 5000}, "KGray")));
     const Run gray = RunOn(input, Args(""), env);
     ASSERT_EQ(gray.code, 0) << gray.messages;
     std::vector<RasterPage> got;
@@ -518,8 +527,8 @@ TEST_F(FilterProgram, AnUnusableSettingsFileIsAWarning) {
     const std::string file = scratch_.File("xdg") + "/mirrowen/system.reg";
     std::filesystem::create_directories(file);  // a directory where the file belongs
     const RasterPage page = mirrowen_test::PatternPage("srgb_8", 50, 20, 5);
-    const Run run = RunOn(mirrowen_test::WriteRaster({page}, CUPS_RASTER_WRITE_PWG), Args(""),
-                          Environment());
+    const Run run =
+        RunOn(mirrowen_test::WriteRaster({page}, CUPS_RASTER_WRITE_PWG), Args(""), Environment());
     ASSERT_EQ(run.code, 0) << run.messages;
     EXPECT_NE(run.messages.find("WARNING: automatic colour follow cannot use " + file +
                                 ": it is a directory"),
@@ -560,8 +569,8 @@ TEST_F(FilterProgram, PeakMemoryDoesNotFollowTheLineWidth) {
     const std::string inPath = WriteInput("wide.pwg", input);
     const int in = OpenRead(inPath);
     const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    FilterProcess filter(Args("mirrowen-color-follow=manual mirrowen-cct=5000"), Environment(),
-                         in, out);
+    FilterProcess filter(Args("mirrowen-color-follow=manual mirrowen-cct=5000"), Environment(), in,
+                         out);
     close(in);
     close(out);
     EXPECT_EQ(filter.Wait(), 0);

@@ -33,9 +33,9 @@ struct RequestCase {
     FollowMode mode;
     bool hasCct;
     std::int32_t cct;
-    std::string cctOption;   // the job option named in warnings
+    std::string cctOption;  // the job option named in warnings
     std::string grayOption;
-    std::string errorPart;   // for !ok
+    std::string errorPart;  // for !ok
 };
 
 void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
@@ -72,11 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"Nothing", "", kNoPpd, true, FollowMode::kAuto, false, 0, "", "", ""},
         RequestCase{"OtherOptions", "copies=2 media=a4 print-color-mode=color", kNoPpd, true,
                     FollowMode::kAuto, false, 0, "", "", ""},
-        RequestCase{"Off", Option(kFollowOption, kFollowOff), kNoPpd, true, FollowMode::kOff,
-                    false, 0, "", "", ""},
+        RequestCase{"Off", Option(kFollowOption, kFollowOff), kNoPpd, true, FollowMode::kOff, false,
+                    0, "", "", ""},
         RequestCase{"ManualWithSetting", kManual + Option(kCctOption, "6500"), kNoPpd, true,
-                    FollowMode::kManual, true, 6500, std::string(kCctOption) + "=6500",
-                    "", ""},
+                    FollowMode::kManual, true, 6500, std::string(kCctOption) + "=6500", "", ""},
         RequestCase{"QuotedExtremes", kManual + Option(kCctOption, "'-2147483648'"), kNoPpd, true,
                     FollowMode::kManual, true, INT32_MIN, std::string(kCctOption) + "=-2147483648",
                     "", ""},
@@ -84,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"GivenTwice", Option(kFollowOption, kFollowOff) + kManual, kNoPpd, true,
                     FollowMode::kManual, false, 0, "", "", ""},
         // The PPD's defaults where the job gives nothing.
-        RequestCase{"PpdDefaults", "", kManualAt4200, true, FollowMode::kManual, true, 4200, "",
-                    "", ""},
+        RequestCase{"PpdDefaults", "", kManualAt4200, true, FollowMode::kManual, true, 4200, "", "",
+                    ""},
         // The dialog's choices over the PPD's defaults, in any case.
         RequestCase{"DialogChoices",
                     Option(kFollowPpdOption, "manual") + Option(kSettingPpdOption, "3000"),
@@ -111,15 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                     true, FollowMode::kManual, true, 4200, "",
                     std::string(kColorModelOption) + "=CMYGray", ""},
         RequestCase{"GrayColourModelByPpd", "", PpdDefaults{"", "", "KGray"}, true,
-                    FollowMode::kAuto, false, 0, "", std::string(kColorModelOption) + "=KGray",
-                    ""},
+                    FollowMode::kAuto, false, 0, "", std::string(kColorModelOption) + "=KGray", ""},
         RequestCase{"ColourModelOfTheJobOverThePpd", Option(kColorModelOption, "RGB"),
                     PpdDefaults{"", "", "KGray"}, true, FollowMode::kAuto, false, 0, "", "", ""},
         // Malformed values, each named.
-        RequestCase{"MalformedSetting", Option(kCctOption, "abc"), kNoPpd, false,
-                    FollowMode::kAuto, false, 0, "", "", std::string(kCctOption) + "=abc is not"},
-        RequestCase{"EmptySetting", Option(kCctOption, ""), kNoPpd, false, FollowMode::kAuto,
-                    false, 0, "", "", std::string(kCctOption) + "= is not"},
+        RequestCase{"MalformedSetting", Option(kCctOption, "abc"), kNoPpd, false, FollowMode::kAuto,
+                    false, 0, "", "", std::string(kCctOption) + "=abc is not"},
+        RequestCase{"EmptySetting", Option(kCctOption, ""), kNoPpd, false, FollowMode::kAuto, false,
+                    0, "", "", std::string(kCctOption) + "= is not"},
         RequestCase{"SettingWithUnit", Option(kCctOption, "5000K"), kNoPpd, false,
                     FollowMode::kAuto, false, 0, "", "", "5000K"},
         RequestCase{"SettingWithPlus", Option(kCctOption, "+5000"), kNoPpd, false,

@@ -18,9 +18,8 @@ namespace {
 
 // A PPD's head; `routes` stands for its filter lines.
 std::string Ppd(const std::string& routes, const std::string& end = "\n") {
-    return "*PPD-Adobe: \"4.3\"" + end + "*FormatVersion: \"4.3\"" + end +
-           "*cupsLanguages: \"C\"" + end + routes + "*OpenUI *PageSize: PickOne" + end +
-           "*DefaultPageSize: Letter" + end;
+    return "*PPD-Adobe: \"4.3\"" + end + "*FormatVersion: \"4.3\"" + end + "*cupsLanguages: \"C\"" +
+           end + routes + "*OpenUI *PageSize: PickOne" + end + "*DefaultPageSize: Letter" + end;
 }
 
 // The filter lines of a PPD, sorted.
@@ -114,14 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
                   QueueKind::kDriverless,
                   {"*cupsFilter2:  \"image/urf image/urf 90 mirrowen\"",
                    "*cupsFilter2: \"image/pwg-raster image/pwg-raster 100 mirrowen\""},
-                  {"image/pwg-raster", "image/urf"}, {}, false},
+                  {"image/pwg-raster", "image/urf"},
+                  {},
+                  false},
         // pdftopdf counted the pages of PWG raster sent straight to the printer.
         SetUpCase{"PwgRasterAndRasterToPclm",
                   Ppd("*cupsFilter2: \"image/pwg-raster application/PCLm 300 rastertopclm\"\n"
                       "*cupsFilter2: \"image/pwg-raster image/pwg-raster 100 -\"\n"),
                   QueueKind::kDriverless,
                   {"*cupsFilter2: \"image/pwg-raster image/pwg-raster 100 mirrowen\""},
-                  {"image/pwg-raster"}, {"image/pwg-raster application/PCLm 300 rastertopclm"},
+                  {"image/pwg-raster"},
+                  {"image/pwg-raster application/PCLm 300 rastertopclm"},
                   true},
         // A driver's PPD (Gutenprint's lines, tab and all): the pre-filter.
         SetUpCase{"GutenprintDriver",
@@ -131,17 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"*cupsFilter:\t\"application/vnd.cups-command 33 commandtoepson\"",
                    "*cupsFilter:\t\"application/vnd.cups-raster 100 rastertogutenprint.5.3\"",
                    "*cupsPreFilter: \"application/vnd.cups-raster 0 mirrowen\""},
-                  {"application/vnd.cups-raster"}, {}, false},
+                  {"application/vnd.cups-raster"},
+                  {},
+                  false},
         SetUpCase{"HpcupsDriverWithoutALastLineEnding",
                   [] {
-                      std::string text = Ppd("*cupsFilter: \"application/vnd.cups-raster 0 hpcups\"\n");
+                      std::string text =
+                          Ppd("*cupsFilter: \"application/vnd.cups-raster 0 hpcups\"\n");
                       text.pop_back();
                       return text;
                   }(),
                   QueueKind::kDriver,
                   {"*cupsFilter: \"application/vnd.cups-raster 0 hpcups\"",
                    "*cupsPreFilter: \"application/vnd.cups-raster 0 mirrowen\""},
-                  {"application/vnd.cups-raster"}, {}, false}),
+                  {"application/vnd.cups-raster"},
+                  {},
+                  false}),
     [](const testing::TestParamInfo<SetUpCase>& p) { return std::string(p.param.name); });
 
 struct RefusalCase {
@@ -191,19 +198,19 @@ TEST(PpdOptions, TheQueueDefaultsAreTheirDefaults) {
         const char* follow;
         const char* setting;
     };
-    for (const Case& c : {Case{kAuto, "Auto", "5000"},
-                          Case{{mirrowen::kFollowOff, false, 0}, "Off", "5000"},
-                          Case{{mirrowen::kFollowManual, true, 3000}, "Manual", "3000"},
-                          Case{{mirrowen::kFollowManual, true, 3100}, "Manual", "Custom.3100"},
-                          Case{{mirrowen::kFollowManual, true, -7}, "Manual", "Custom.-7"}}) {
+    for (const Case& c :
+         {Case{kAuto, "Auto", "5000"}, Case{{mirrowen::kFollowOff, false, 0}, "Off", "5000"},
+          Case{{mirrowen::kFollowManual, true, 3000}, "Manual", "3000"},
+          Case{{mirrowen::kFollowManual, true, 3100}, "Manual", "Custom.3100"},
+          Case{{mirrowen::kFollowManual, true, -7}, "Manual", "Custom.-7"}}) {
         FilteredPpd filtered;
         std::string error;
         ASSERT_TRUE(SetUpPpd(driver, c.defaults, &filtered, &error)) << error;
         EXPECT_NE(filtered.text.find("*Default" + std::string(mirrowen::kFollowPpdOption) + ": " +
                                      c.follow + "\n"),
                   std::string::npos);
-        EXPECT_NE(filtered.text.find("*Default" + std::string(mirrowen::kSettingPpdOption) +
-                                     ": " + c.setting + "\n"),
+        EXPECT_NE(filtered.text.find("*Default" + std::string(mirrowen::kSettingPpdOption) + ": " +
+                                     c.setting + "\n"),
                   std::string::npos)
             << filtered.text;
     }

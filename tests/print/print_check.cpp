@@ -12,7 +12,7 @@
 //       every byte the same, or for a setting with every 8-bit RGB page as
 //       BmpBufferConvert converts it at CCT with the factors (some byte
 //       must change then) and every other page the same
-//   print_check raster OUT pwg|apple TYPE...
+//   print_check raster OUT pwg|apple|cups2|cups3 TYPE...
 //       writes one patterned 300 x 200 page of each PWG type (srgb_8, ...)
 //   print_check counts QUEUE JOB-ID
 //       prints the job's job-impressions-completed and
@@ -118,9 +118,10 @@ int Compare(const char* receivedPath, const char* controlPath, bool convert, std
         }
         const long at = FirstDifference(received[p], expected);
         if (at >= 0) {
-            std::printf("page %zu: byte %ld is %d, expected %d (control %d)\n", p + 1, at,
-                        at < static_cast<long>(received[p].pixels.size()) ? received[p].pixels[at] : -1,
-                        expected.pixels[at], control[p].pixels[at]);
+            std::printf(
+                "page %zu: byte %ld is %d, expected %d (control %d)\n", p + 1, at,
+                at < static_cast<long>(received[p].pixels.size()) ? received[p].pixels[at] : -1,
+                expected.pixels[at], control[p].pixels[at]);
             return 1;
         }
     }
@@ -138,10 +139,15 @@ int Raster(const char* path, const char* form, int count, char** types) {
     for (int i = 0; i < count; ++i) {
         pages.push_back(mirrowen_test::PatternPage(types[i], 300, 200, static_cast<unsigned>(i)));
     }
-    const mirrowen_test::Bytes bytes = mirrowen_test::WriteRaster(
-        pages, std::strcmp(form, "apple") == 0 ? CUPS_RASTER_WRITE_APPLE : CUPS_RASTER_WRITE_PWG);
+    const std::string name = form;
+    const cups_mode_t mode = name == "apple"   ? CUPS_RASTER_WRITE_APPLE
+                             : name == "cups2" ? CUPS_RASTER_WRITE_COMPRESSED
+                             : name == "cups3" ? CUPS_RASTER_WRITE
+                                               : CUPS_RASTER_WRITE_PWG;
+    const mirrowen_test::Bytes bytes = mirrowen_test::WriteRaster(pages, mode);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return out ? 0 : 1;
 }
 
@@ -176,7 +182,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: print_check wait QUEUE JOB-ID SECONDS\n"
                  "       print_check compare RECEIVED CONTROL unchanged|CCT RED GREEN BLUE\n"
-                 "       print_check raster OUT pwg|apple TYPE...\n"
+                 "       print_check raster OUT pwg|apple|cups2|cups3 TYPE...\n"
                  "       print_check counts QUEUE JOB-ID\n");
     return 2;
 }

@@ -48,7 +48,8 @@ skip() {
 }
 for tool in cupsd ippeveprinter dbus-daemon lpadmin lpstat lp lpoptions gs cups-config; do
     command -v "$tool" >/dev/null ||
-        skip "$tool is not installed (Debian: cups cups-daemon cups-ipp-utils cups-filters libcups2-dev ghostscript dbus)"
+        skip "$tool is not installed (Debian: cups cups-daemon cups-ipp-utils cups-filters" \
+            "libcups2-dev ghostscript dbus)"
 done
 system_bin=$(cups-config --serverbin)
 [ -x "$system_bin/filter/gstoraster" ] || [ -x "$system_bin/filter/pdftoraster" ] ||
@@ -106,8 +107,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
+# Also on standard error, which a command substitution does not swallow.
 fail() {
-    echo "FAILED: $*"
+    echo "FAILED: $*" | tee /dev/stderr
     exit 1
 }
 
@@ -273,7 +275,7 @@ cat >"$work/keep.ppd" <<'PPD'
 *OrderDependency: 10 AnySetup *ColorModel
 *DefaultColorModel: RGB
 *ColorModel RGB/Color: "<</cupsColorSpace 1/cupsColorOrder 0/cupsBitsPerColor 8>>setpagedevice"
-*ColorModel Gray/Grayscale: "<</cupsColorSpace 18/cupsColorOrder 0/cupsBitsPerColor 8>>setpagedevice"
+*ColorModel Gray/Grayscale: "<</cupsColorSpace 18/cupsBitsPerColor 8>>setpagedevice"
 *CloseUI: *ColorModel
 *OpenUI *Resolution/Resolution: PickOne
 *OrderDependency: 10 AnySetup *Resolution
@@ -296,6 +298,9 @@ cat >"$work/keep.ppd" <<'PPD'
 *PaperDimension w216h360/3x5: "216 360"
 PPD
 
+gutenprint=gutenprint.5.3://escp2-r3000/expert
+gutenprint_in="driver rastertogutenprint.5.3"
+hpcups=drv:///hpcups.drv/hp-envy_5540_series.ppd
 # The table of kinds: name | how the queue is made (everywhere FORMAT, ppd,
 # or model NAME) | options of every job | where the raster is compared
 # (printer: what the printer kept, kept: what the keep backend kept,
@@ -305,8 +310,8 @@ kinds=(
     "pwg|everywhere image/pwg-raster|PageSize=3x5.Borderless|printer|-"
     "urf|everywhere image/urf|PageSize=3x5.Borderless|printer|-"
     "keep|ppd $work/keep.ppd||kept|-"
-    "gutenprint|model gutenprint.5.3://escp2-r3000/expert|PageSize=w288h432 Resolution=360x180dpi|driver rastertogutenprint.5.3|same"
-    "hpcups|model drv:///hpcups.drv/hp-envy_5540_series.ppd|PageSize=Card4x6 OutputMode=FastDraft|driver hpcups|differs"
+    "gutenprint|model $gutenprint|PageSize=w288h432 Resolution=360x180dpi|$gutenprint_in|same"
+    "hpcups|model $hpcups|PageSize=Card4x6 OutputMode=FastDraft|driver hpcups|differs"
 )
 
 # make_queues NAME HOW: the control queue control-NAME and the filtered
@@ -370,10 +375,13 @@ raster() {
     fail "$title: job $id on $queue left no raster (${files[0]})"
 }
 
+# output_of KIND TITLE: what the driver of KIND's job TITLE wrote.
+output_of() { echo "$work/kept/${job[$1.$2]}.prn"; }
+
 # page_total QUEUE ID: the pages page_log counted for job ID.
 page_total() { awk -v id="$2" '$1 == q && $3 == id { print $7 }' q="$1" "$work/log/page_log"; }
 
-# A four-page PDF of 3 x 5 inches: colour ramps over the whole page and text.
+# A two-page PDF of 3 x 5 inches: colour ramps over the whole page and text.
 cat >"$work/doc.ps" <<'PS'
 %!PS
 << /PageSize [216 360] >> setpagedevice
@@ -383,7 +391,7 @@ cat >"$work/doc.ps" <<'PS'
     i 9 mul j 9 mul 9 9 rectfill } for } for
   0 0 0 setrgbcolor /Helvetica findfont 20 scalefont setfont 20 320 moveto show
   showpage } def
-(Mirrowen 1) page (Mirrowen 2) page (Mirrowen 3) page (Mirrowen 4) page
+(Mirrowen 1) page (Mirrowen 2) page
 PS
 gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile="$work/doc.pdf" "$work/doc.ps"
 
@@ -403,14 +411,18 @@ for row in "${kinds[@]}"; do
     # shellcheck disable=SC2086 # the fields are lists
     {
         job[$name.control-color]=$(submit "control-$name" control-color "$work/doc.pdf" $options)
-        job[$name.control-mono]=$(submit "control-$name" control-mono "$work/doc.pdf" $options print-color-mode=monochrome)
+        job[$name.control-mono]=$(submit "control-$name" control-mono "$work/doc.pdf" $options \
+            print-color-mode=monochrome)
         job[$name.convert]=$(submit "$name" convert "$work/doc.pdf" $options $manual)
         job[$name.dialog]=$(submit "$name" dialog "$work/doc.pdf" $options $dialog)
-        job[$name.mono]=$(submit "$name" mono "$work/doc.pdf" $options $manual print-color-mode=monochrome)
+        job[$name.mono]=$(submit "$name" mono "$work/doc.pdf" $options $manual \
+            print-color-mode=monochrome)
         job[$name.off]=$(submit "$name" off "$work/doc.pdf" $options mirrowen-color-follow=off)
         if [ "$name" = hpcups ]; then
-            job[$name.control-kgray]=$(submit "control-$name" control-kgray "$work/doc.pdf" $options ColorModel=KGray)
-            job[$name.kgray]=$(submit "$name" kgray "$work/doc.pdf" $options $manual ColorModel=KGray)
+            job[$name.control-kgray]=$(submit "control-$name" control-kgray "$work/doc.pdf" \
+                $options ColorModel=KGray)
+            job[$name.kgray]=$(submit "$name" kgray "$work/doc.pdf" $options $manual \
+                ColorModel=KGray)
         fi
     }
 done
@@ -421,10 +433,126 @@ for row in "${kinds[@]}"; do
     listed=$(lpoptions -h "127.0.0.1:$tcp_port" -p "$name" -l)
     grep -q '^MirrowenColorFollow/Colour follow: \*Auto Manual Off$' <<<"$listed" ||
         fail "$name: lpoptions -l lists no MirrowenColorFollow: $listed"
-    grep -q '^MirrowenSetting/Colour-temperature setting: .*\*5000 .*Custom.INTEGER$' <<<"$listed" ||
+    grep -q '^MirrowenSetting/Colour-temperature setting: .*\*5000 .*Custom.INTEGER$' \
+        <<<"$listed" ||
         fail "$name: lpoptions -l lists no MirrowenSetting: $listed"
 done
 echo "ok: lpoptions -l lists both options on every kind of queue"
+
+publish() {
+    rm -rf "$settings_file"
+    case $1 in
+    none) return ;;
+    directory)
+        mkdir "$settings_file"
+        return
+        ;;
+    malformed)
+        printf 'not a registry file\n[unclosed\n' >"$settings_file"
+        return
+        ;;
+    esac
+    printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+        '[HKEY_LOCAL_MACHINE\SOFTWARE\Quorvel\Glasswick\Printer]' \
+        "\"SensorCCT\"=dword:$(printf '%08x' "$1")" "\"r\"=\"$2\"" "\"g\"=\"$3\"" "\"b\"=\"$4\"" \
+        >"$settings_file"
+}
+
+# The settings, a case at a time (they change the machine-wide settings
+# and the queue defaults), on a PWG queue of their own while the kinds'
+# jobs print: those follow no machine-wide settings.
+# name | settings published (SensorCCT r g b, none, directory, malformed,
+# - as before) | mirrowen printer set arguments (- none) | job options |
+# expected: unchanged, CCT R G B, or stopped (the job fails with an ERROR
+# line naming the option) | a line the job's log must hold, as cupsd logs
+# it (without the WARNING: of the filter's line; - none)
+settings_file=$work/xdg/mirrowen/system.reg
+cannot_use="automatic colour follow cannot use"
+start_printer settings image/pwg-raster
+"$mirrowen" printer add settings "$printer_uri" >/dev/null || fail "mirrowen printer add settings"
+finish control-pwg "${job[pwg.control-color]}" completed "control"
+control_pages=$(raster printer control-pwg "${job[pwg.control-color]}" control-color)
+while IFS='|' read -r name settings queue options expected logged; do
+    [ -n "$name" ] || continue
+    # shellcheck disable=SC2086 # the fields are lists
+    [ "$settings" = - ] || publish $settings
+    if [ "$queue" != - ]; then
+        # shellcheck disable=SC2086
+        "$mirrowen" printer set settings $queue >/dev/null ||
+            fail "$name: mirrowen printer set settings $queue"
+    fi
+    # shellcheck disable=SC2086
+    id=$(submit settings "$name" "$work/doc.pdf" PageSize=3x5.Borderless $options)
+    if [ "$expected" = stopped ]; then
+        finish settings "$id" stopped "$name"
+        grep -q "\[Job $id\] ${options}" "$work/log/error_log" ||
+            fail "$name: no ERROR line naming ${options} in the log"
+        for file in "$work/printers/settings/"*"-$name."{pwg,urf}; do
+            [ ! -e "$file" ] || fail "$name: the printer received pages"
+        done
+        cancel "settings-$id" 2>/dev/null || true
+        echo "ok: $name: the job stopped with the ERROR line"
+        continue
+    fi
+    finish settings "$id" completed "$name"
+    # shellcheck disable=SC2086
+    got=$(raster printer settings "$id" "$name")
+    # shellcheck disable=SC2086
+    result=$("$check" compare "$got" "$control_pages" $expected) || fail "$name: $result"
+    if [ "$logged" != - ]; then
+        grep -F "[Job $id] $logged" "$work/log/error_log" >/dev/null ||
+            fail "$name: the job's log has no line \"$logged\""
+    fi
+    echo "ok: $name: $result"
+done <<CASES
+auto-by-queue-default|6500 0.9 0.95 1|-||6500 0.9 0.95 1|-
+settings-changed|4500 1 0.85 0.7|-||4500 1 0.85 0.7|-
+manual-by-job-option|-|-|mirrowen-color-follow=manual mirrowen-cct=6000|6000 0 0 0|-
+manual-by-queue-default|-|--follow manual --cct 5500||5500 0 0 0|-
+dialog-over-queue-default|-|-|MirrowenSetting=2000|2000 0 0 0|-
+job-over-queue-default|-|-|mirrowen-color-follow=auto|4500 1 0.85 0.7|-
+nothing-published|none|--follow auto||unchanged|-
+settings-a-directory|directory|-||unchanged|$cannot_use $settings_file: it is a directory
+settings-malformed|malformed|-||unchanged|$cannot_use $settings_file: it does not follow the .reg
+malformed-option|-|-|mirrowen-cct=abc|stopped|-
+CASES
+publish none
+
+# A failed add leaves no queue: an unreachable printer, a wrong path, a
+# printer that takes PDF alone, a PPD without raster (PostScript only).
+start_printer pdf-only application/pdf
+pdf_only_uri=$printer_uri
+postscript_ppd=$work/postscript.ppd
+grep -v '^\*cupsFilter' "$work/keep.ppd" >"$postscript_ppd"
+while IFS='|' read -r name arguments message; do
+    [ -n "$name" ] || continue
+    began=$SECONDS
+    # shellcheck disable=SC2086
+    if "$mirrowen" printer add "$name" $arguments >"$work/log/add-$name.log" 2>&1; then
+        fail "mirrowen printer add $name succeeded"
+    fi
+    grep -qF "$message" "$work/log/add-$name.log" ||
+        fail "$name: mirrowen printer add said $(cat "$work/log/add-$name.log")"
+    ! lpstat -p "$name" >/dev/null 2>&1 || fail "$name: a failed add left the queue"
+    [ $((SECONDS - began)) -le 15 ] || fail "$name: the add took $((SECONDS - began)) s"
+    echo "ok: a failed add ($name) left no queue"
+done <<CASES
+unreachable|ipp://127.0.0.1:$(free_port)/ipp/print|cannot reach the printer at
+wrong-path|${pdf_only_uri%/ipp/print}/no/printer/here|cannot reach the printer at
+pdf-only|$pdf_only_uri|takes no PWG or Apple raster
+postscript-only|keep:$work/kept --ppd $postscript_ppd|no raster route for the filter
+CASES
+
+# cupsd out of reach: said as such, by add and set alike.
+for action in "add gone ipp://localhost:631/ipp/print" "set settings"; do
+    # shellcheck disable=SC2086
+    if CUPS_SERVER=$run/no-such.sock "$mirrowen" printer $action >"$work/log/down.log" 2>&1; then
+        fail "mirrowen printer $action succeeded without cupsd"
+    fi
+    grep -q "mirrowen printer: cupsd cannot be reached at" "$work/log/down.log" ||
+        fail "mirrowen printer $action without cupsd said $(cat "$work/log/down.log")"
+done
+echo "ok: without cupsd, add and set say that cupsd cannot be reached"
 
 # compare KIND TITLE CONTROL-TITLE EXPECTED...: the raster of the job
 # against the control job's.
@@ -450,16 +578,17 @@ for row in "${kinds[@]}"; do
     fi
     # The driver's own output.
     if [ "$output" != - ]; then
-        cmp -s "$work/kept/${job[$name.convert]}.prn" "$work/kept/${job[$name.control-color]}.prn" &&
+        cmp -s "$(output_of "$name" convert)" "$(output_of "$name" control-color)" &&
             fail "$name: the driver's output of the converting job equals the control's"
         if [ "$output" = same ]; then
-            cmp -s "$work/kept/${job[$name.off]}.prn" "$work/kept/${job[$name.control-color]}.prn" ||
+            cmp -s "$(output_of "$name" off)" "$(output_of "$name" control-color)" ||
                 fail "$name: the driver's output with the filter off differs from the control's"
-            cmp -s "$work/kept/${job[$name.mono]}.prn" "$work/kept/${job[$name.control-mono]}.prn" ||
+            cmp -s "$(output_of "$name" mono)" "$(output_of "$name" control-mono)" ||
                 fail "$name: the driver's output of the monochrome job differs from the control's"
         fi
         if [ "$output" = same ]; then
-            echo "ok: $name: the driver's output differs from the control's when converting, equals it otherwise"
+            echo "ok: $name: the driver's output differs from the control's when converting" \
+                "and equals it otherwise"
         else
             echo "ok: $name: the driver's output differs from the control's when converting"
         fi
@@ -493,128 +622,22 @@ for row in "${kinds[@]}"; do
     IFS='|' read -r name how options where output <<<"$row"
     compare "$name" restored control-color unchanged
     if [ "$output" = same ]; then
-        cmp -s "$work/kept/${job[$name.restored]}.prn" "$work/kept/${job[$name.control-color]}.prn" ||
+        cmp -s "$(output_of "$name" restored)" "$(output_of "$name" control-color)" ||
             fail "$name: the restored queue's driver output differs from the control's"
     fi
-    # Set up again, for the cases below.
+    # And set up again.
     "$mirrowen" printer set "$name" >/dev/null || fail "mirrowen printer set $name after restore"
+    grep -q '^\*OpenUI \*MirrowenColorFollow' "$ppd_dir/$name.ppd" ||
+        fail "$name: set after restore did not set the queue up"
 done
-echo "ok: mirrowen printer restore gives every kind the control's routes and pages"
-echo "print path: the kinds table passed in $((SECONDS - start)) s after the set-up"
-
-publish() {
-    rm -rf "$work/xdg/mirrowen/system.reg"
-    case $1 in
-    none) return ;;
-    directory)
-        mkdir "$work/xdg/mirrowen/system.reg"
-        return
-        ;;
-    malformed)
-        printf 'not a registry file\n[unclosed\n' >"$work/xdg/mirrowen/system.reg"
-        return
-        ;;
-    esac
-    printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
-        '[HKEY_LOCAL_MACHINE\SOFTWARE\Quorvel\Glasswick\Printer]' \
-        "\"SensorCCT\"=dword:$(printf '%08x' "$1")" "\"r\"=\"$2\"" "\"g\"=\"$3\"" "\"b\"=\"$4\"" \
-        >"$work/xdg/mirrowen/system.reg"
-}
-
-# The settings on the PWG queue, a case at a time (they change the
-# machine-wide settings and the queue defaults).
-# name | settings published (SensorCCT r g b, none, directory, malformed,
-# - as before) | mirrowen printer set arguments (- none) | job options |
-# expected: unchanged, CCT R G B, or stopped (the job fails with an ERROR
-# line naming the option) | a line the job's log must hold, as cupsd logs
-# it (without the WARNING: of the filter's line; - none)
-finish control-pwg "${job[pwg.control-color]}" completed "control"
-control_pages=$(raster printer control-pwg "${job[pwg.control-color]}" control-color)
-while IFS='|' read -r name settings queue options expected logged; do
-    [ -n "$name" ] || continue
-    # shellcheck disable=SC2086 # the fields are lists
-    [ "$settings" = - ] || publish $settings
-    if [ "$queue" != - ]; then
-        # shellcheck disable=SC2086
-        "$mirrowen" printer set pwg $queue >/dev/null || fail "$name: mirrowen printer set pwg $queue"
-    fi
-    # shellcheck disable=SC2086
-    id=$(submit pwg "$name" "$work/doc.pdf" PageSize=3x5.Borderless $options)
-    if [ "$expected" = stopped ]; then
-        finish pwg "$id" stopped "$name"
-        grep -q "\[Job $id\] ${options}" "$work/log/error_log" ||
-            fail "$name: no ERROR line naming ${options} in the log"
-        for file in "$work/printers/pwg/"*"-$name."{pwg,urf}; do
-            [ ! -e "$file" ] || fail "$name: the printer received pages"
-        done
-        cancel "pwg-$id" 2>/dev/null || true
-        echo "ok: $name: the job stopped with the ERROR line"
-        continue
-    fi
-    finish pwg "$id" completed "$name"
-    # shellcheck disable=SC2086
-    result=$("$check" compare "$(raster printer pwg "$id" "$name")" "$control_pages" $expected) ||
-        fail "$name: $result"
-    if [ "$logged" != - ]; then
-        grep -F "[Job $id] $logged" "$work/log/error_log" >/dev/null ||
-            fail "$name: the job's log has no line \"$logged\""
-    fi
-    echo "ok: $name: $result"
-done <<CASES
-auto-by-queue-default|6500 0.9 0.95 1|-||6500 0.9 0.95 1|-
-settings-changed|4500 1 0.85 0.7|-||4500 1 0.85 0.7|-
-manual-by-job-option|-|-|mirrowen-color-follow=manual mirrowen-cct=6000|6000 0 0 0|-
-manual-by-queue-default|-|--follow manual --cct 5500||5500 0 0 0|-
-dialog-over-queue-default|-|-|MirrowenSetting=2000|2000 0 0 0|-
-job-over-queue-default|-|-|mirrowen-color-follow=auto|4500 1 0.85 0.7|-
-nothing-published|none|--follow auto||unchanged|-
-settings-a-directory|directory|-||unchanged|automatic colour follow cannot use $work/xdg/mirrowen/system.reg: it is a directory
-settings-malformed|malformed|-||unchanged|automatic colour follow cannot use $work/xdg/mirrowen/system.reg: it does not follow the .reg format
-malformed-option|-|-|mirrowen-cct=abc|stopped|-
-CASES
-publish none
-
-# A failed add leaves no queue: an unreachable printer, a wrong path, a
-# printer that takes PDF alone, a PPD without raster (PostScript only).
-start_printer pdf-only application/pdf
-pdf_only_uri=$printer_uri
-postscript_ppd=$work/postscript.ppd
-grep -v '^\*cupsFilter' "$work/keep.ppd" >"$postscript_ppd"
-while IFS='|' read -r name arguments message; do
-    [ -n "$name" ] || continue
-    began=$SECONDS
-    # shellcheck disable=SC2086
-    if "$mirrowen" printer add "$name" $arguments >"$work/log/add-$name.log" 2>&1; then
-        fail "mirrowen printer add $name succeeded"
-    fi
-    grep -qF "$message" "$work/log/add-$name.log" ||
-        fail "$name: mirrowen printer add said $(cat "$work/log/add-$name.log")"
-    ! lpstat -p "$name" >/dev/null 2>&1 || fail "$name: a failed add left the queue"
-    [ $((SECONDS - began)) -le 15 ] || fail "$name: the add took $((SECONDS - began)) s"
-    echo "ok: a failed add ($name) left no queue"
-done <<CASES
-unreachable|ipp://127.0.0.1:$(free_port)/ipp/print|cannot reach the printer at
-wrong-path|${pdf_only_uri%/ipp/print}/no/printer/here|cannot reach the printer at
-pdf-only|$pdf_only_uri|takes no PWG or Apple raster
-postscript-only|keep:$work/kept --ppd $postscript_ppd|no raster route for the filter
-CASES
-
-# cupsd out of reach: said as such, by add and set alike.
-for action in "add gone ipp://localhost:631/ipp/print" "set pwg"; do
-    # shellcheck disable=SC2086
-    if CUPS_SERVER=$run/no-such.sock "$mirrowen" printer $action >"$work/log/down.log" 2>&1; then
-        fail "mirrowen printer $action succeeded without cupsd"
-    fi
-    grep -q "mirrowen printer: cupsd cannot be reached at" "$work/log/down.log" ||
-        fail "mirrowen printer $action without cupsd said $(cat "$work/log/down.log")"
-done
-echo "ok: without cupsd, add and set say that cupsd cannot be reached"
+echo "ok: mirrowen printer restore gives every kind the control's routes and pages," \
+    "and set sets it up again"
 
 # mirrowen printer reports a filter that cupsd cannot find, or (as root,
 # where cupsd checks who owns it) will not run.
 filter=$server_bin/filter/mirrowen
 expect_refused() {
-    if "$mirrowen" printer set pwg >"$work/log/refused.log" 2>&1; then
+    if "$mirrowen" printer set settings >"$work/log/refused.log" 2>&1; then
         fail "mirrowen printer set succeeded with $2"
     fi
     grep -q "cupsd reports $1" "$work/log/refused.log" ||
@@ -629,6 +652,6 @@ if [ "$(id -u)" = 0 ]; then
     expect_refused cups-insecure-filter "a group-writable filter"
     chmod g-w "$filter"
 fi
-"$mirrowen" printer set pwg >/dev/null || fail "mirrowen printer set after the repairs"
+"$mirrowen" printer set settings >/dev/null || fail "mirrowen printer set after the repairs"
 echo "print path: all cases passed in $((SECONDS - start)) s after the set-up"
 passed=1

@@ -27,7 +27,8 @@ TEST(PrinterCommand, WrongCommandLinesAreOneLineAndWhereTheHelpIs) {
         {{"printer", "restore"}, "restore takes QUEUE"},
         {{"printer", "add", "q", "ipp://p/ipp/print", "--follow", "sometimes"},
          "--follow takes auto, manual or off"},
-        {{"printer", "add", "q", "ipp://p/ipp/print", "--follow"}, "--follow takes auto, manual or off"},
+        {{"printer", "add", "q", "ipp://p/ipp/print", "--follow"},
+         "--follow takes auto, manual or off"},
         {{"printer", "set", "q", "--cct", "6500"}, "--cct goes with --follow manual"},
         {{"printer", "set", "q", "--follow=manual", "--cct=65x"},
          "--cct takes a whole number in the 32-bit range"},
@@ -44,7 +45,8 @@ TEST(PrinterCommand, WrongCommandLinesAreOneLineAndWhereTheHelpIs) {
          "'a\\nb' is no CUPS queue name (1 to 127 bytes, no spaces, control characters, "
          "/ \\ ? ' \" or #)"},
         {{"printer", "add", "q", "no-scheme"}, "'no-scheme' is no device URI"},
-        {{"printer", "add", "q", "ipp://p/ipp/print two"}, "'ipp://p/ipp/print two' is no device URI"},
+        {{"printer", "add", "q", "ipp://p/ipp/print two"},
+         "'ipp://p/ipp/print two' is no device URI"},
     };
     for (const UsageCase& c : cases) {
         std::ostringstream out;

@@ -72,7 +72,8 @@ void ExpectPages(const Bytes& output, const std::vector<RasterPage>& expected) {
     ASSERT_TRUE(mirrowen_test::ReadRaster(output, &got));
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t p = 0; p < got.size(); ++p) {
-        EXPECT_TRUE(mirrowen_test::SameHeader(got[p].header, expected[p].header)) << "page " << p + 1;
+        EXPECT_TRUE(mirrowen_test::SameHeader(got[p].header, expected[p].header))
+            << "page " << p + 1;
         EXPECT_TRUE(got[p].pixels == expected[p].pixels) << "page " << p + 1;
     }
 }
@@ -107,15 +108,19 @@ TEST_P(RasterForms, ConvertRgb8PagesAndPassTheOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RasterForms,
     testing::Values(
-        FormCase{"Pwg", CUPS_RASTER_WRITE_PWG,
+        FormCase{"Pwg",
+                 CUPS_RASTER_WRITE_PWG,
                  {"srgb_8", "sgray_8", "rgb_8", "black_1", "adobe-rgb_8", "cmyk_8", "srgb_16",
                   "sgray_16", "black_8", "srgb_8"}},
-        FormCase{"Apple", CUPS_RASTER_WRITE_APPLE,
+        FormCase{"Apple",
+                 CUPS_RASTER_WRITE_APPLE,
                  {"srgb_8", "sgray_8", "adobe-rgb_8", "cmyk_8", "srgb_16", "srgb_8"}},
         // CUPS raster before a driver, written in the form it came in.
-        FormCase{"CupsV2", CUPS_RASTER_WRITE_COMPRESSED,
+        FormCase{"CupsV2",
+                 CUPS_RASTER_WRITE_COMPRESSED,
                  {"srgb_8", "sgray_8", "rgb_8", "black_1", "cmyk_8", "srgb_16", "rgb_8"}},
-        FormCase{"CupsV3", CUPS_RASTER_WRITE,
+        FormCase{"CupsV3",
+                 CUPS_RASTER_WRITE,
                  {"rgb_8", "sgray_8", "srgb_8", "black_1", "cmyk_8", "rgb_16", "rgb_8"}}),
     [](const testing::TestParamInfo<FormCase>& p) { return std::string(p.param.name); });
 
@@ -130,8 +135,7 @@ TEST(RasterPass, BandsOfAnyLengthGiveTheSameBytes) {
                   repeated.pixels.begin() + 3 * wide * y);
     }
     std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", wide, 3, 1),
-                                     mirrowen_test::PatternPage("srgb_8", 1237, 311, 2),
-                                     repeated};
+                                     mirrowen_test::PatternPage("srgb_8", 1237, 311, 2), repeated};
     const JobSetting setting = Converting(3200, {0.7, 0.58, 0.35});
     const PassRun run = RunPass(mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG),
                                 CUPS_RASTER_WRITE_PWG, setting);
@@ -191,8 +195,7 @@ TEST(RasterPass, PageCutShortFailsNamingIt) {
     std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", 200, 50, 5),
                                      mirrowen_test::PatternPage("srgb_8", 200, 50, 6)};
     const Bytes whole = mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG);
-    const Bytes firstPage =
-        mirrowen_test::WriteRaster({pages[0]}, CUPS_RASTER_WRITE_PWG);
+    const Bytes firstPage = mirrowen_test::WriteRaster({pages[0]}, CUPS_RASTER_WRITE_PWG);
     // The second page's header and a part of its lines.
     const Bytes cut(whole.begin(), whole.begin() + (firstPage.size() + whole.size()) / 2);
     const PassRun run = RunPass(cut, CUPS_RASTER_WRITE_PWG, Converting(5000, {1, 1, 1}));

@@ -52,8 +52,8 @@ bool ReadWithInput(const Bytes& stream, std::vector<RasterPage>* pages, HeaderRe
             std::uint8_t* at = page.pixels.data() + line * layout.lineBytes;
             for (std::size_t done = 0; done < layout.lineBytes;) {
                 std::size_t size = pieces[turn++ % pieces.size()] * layout.unit;
-                size = size == 0 ? layout.lineBytes - done
-                                 : std::min(size, layout.lineBytes - done);
+                size =
+                    size == 0 ? layout.lineBytes - done : std::min(size, layout.lineBytes - done);
                 if (!in.ReadLine(at + done, size)) {
                     return false;
                 }
@@ -71,7 +71,8 @@ bool ReadWithInput(const Bytes& stream, std::vector<RasterPage>* pages, HeaderRe
 void ExpectSamePages(const std::vector<RasterPage>& got, const std::vector<RasterPage>& expected) {
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t p = 0; p < got.size(); ++p) {
-        EXPECT_TRUE(mirrowen_test::SameHeader(got[p].header, expected[p].header)) << "page " << p + 1;
+        EXPECT_TRUE(mirrowen_test::SameHeader(got[p].header, expected[p].header))
+            << "page " << p + 1;
         EXPECT_TRUE(got[p].pixels == expected[p].pixels) << "page " << p + 1;
     }
 }
@@ -88,10 +89,9 @@ RasterPage OrderedPage(cups_order_t order, cups_cspace_t space, unsigned bits, u
     page.header.cupsHeight = height;
     const unsigned sampleBytes = (width * bits + 7) / 8;
     page.header.cupsBitsPerPixel = order == CUPS_ORDER_CHUNKED ? bits * colors : bits;
-    page.header.cupsBytesPerLine =
-        order == CUPS_ORDER_CHUNKED ? (width * bits * colors + 7) / 8
-        : order == CUPS_ORDER_BANDED ? sampleBytes * colors
-                                     : sampleBytes;
+    page.header.cupsBytesPerLine = order == CUPS_ORDER_CHUNKED  ? (width * bits * colors + 7) / 8
+                                   : order == CUPS_ORDER_BANDED ? sampleBytes * colors
+                                                                : sampleBytes;
     page.pixels.resize(page.header.cupsBytesPerLine * mirrowen_test::PageLines(page.header));
     std::mt19937 random(seed);
     for (std::uint8_t& byte : page.pixels) {
@@ -208,8 +208,8 @@ Bytes MadeStream(cups_mode_t mode, cups_cspace_t space, unsigned bitsPerPixel, u
     page.pixels.clear();
     Bytes stream = mirrowen_test::WriteRaster({page, page}, mode);
     // Keep the stream's start and both headers; make new lines.
-    const std::size_t start = StartBytes(mode == CUPS_RASTER_WRITE_APPLE ? RasterForm::kApple
-                                                                         : RasterForm::kPwg);
+    const std::size_t start =
+        StartBytes(mode == CUPS_RASTER_WRITE_APPLE ? RasterForm::kApple : RasterForm::kPwg);
     const std::size_t headerSize = (stream.size() - start) / 2;
     const Bytes header(stream.begin() + start, stream.begin() + start + headerSize);
     stream.resize(start);
@@ -282,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(ColourSpaces, MadeLines,
                                          CUPS_CSPACE_ICC1, CUPS_CSPACE_DEVICE1));
 
 TEST(RasterInputEnds, TellTheEndACutHeaderAndAMalformedOne) {
-    const Bytes whole = mirrowen_test::WriteRaster(
-        {mirrowen_test::PatternPage("srgb_8", 20, 4, 1)}, CUPS_RASTER_WRITE_PWG);
+    const Bytes whole = mirrowen_test::WriteRaster({mirrowen_test::PatternPage("srgb_8", 20, 4, 1)},
+                                                   CUPS_RASTER_WRITE_PWG);
     const Bytes header = mirrowen_test::WriteRaster({}, CUPS_RASTER_WRITE_PWG);
     struct Case {
         const char* name;
@@ -388,7 +388,8 @@ TEST(RasterOutputPackets, RunsAndLiteralsDecodeToTheUnitsAndStayCompact) {
                 at += (257 - control) * unit;
             } else {
                 for (unsigned i = 0; i <= control; ++i) {
-                    decoded.insert(decoded.end(), packets.begin() + at, packets.begin() + at + unit);
+                    decoded.insert(decoded.end(), packets.begin() + at,
+                                   packets.begin() + at + unit);
                 }
                 at += unit;
             }

@@ -30,7 +30,9 @@ std::string DriverPpd(const mirrowen_cli::QueueDefaults& defaults, const std::st
         "*cupsFilter: \"application/vnd.cups-raster 0 cat\"\n"
         "*OpenUI *ColorModel/Output Mode: PickOne\n"
         "*OrderDependency: 10 AnySetup *ColorModel\n"
-        "*DefaultColorModel: " + colorModel + "\n"
+        "*DefaultColorModel: " +
+        colorModel +
+        "\n"
         "*ColorModel RGB/Color: \"<</cupsColorSpace 1/cupsBitsPerColor 8>>setpagedevice\"\n"
         "*ColorModel KGray/Black Only Grayscale: \"<</cupsColorSpace 1/cupsBitsPerColor 8"
         "/cupsRowStep 2>>setpagedevice\"\n"

@@ -38,11 +38,11 @@ bool ReadPages(cups_raster_t* raster, std::vector<RasterPage>* pages) {
     pages->clear();
     RasterPage page;
     while (cupsRasterReadHeader2(raster, &page.header)) {
-        const std::size_t size = static_cast<std::size_t>(page.header.cupsBytesPerLine) *
-                                 PageLines(page.header);
+        const std::size_t size =
+            static_cast<std::size_t>(page.header.cupsBytesPerLine) * PageLines(page.header);
         page.pixels.assign(size, 0);
-        if (size > 0 && cupsRasterReadPixels(raster, page.pixels.data(),
-                                             static_cast<unsigned>(size)) != size) {
+        if (size > 0 &&
+            cupsRasterReadPixels(raster, page.pixels.data(), static_cast<unsigned>(size)) != size) {
             return false;
         }
         pages->push_back(page);
@@ -174,8 +174,8 @@ bool ConvertedPage(const RasterPage& page, std::int32_t cct, RgbTriple factors,
             out[2] = rgb[0];
         }
     }
-    const BmpBuffer image = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 24,
-                             bgr.data()};
+    const BmpBuffer image = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                             24, bgr.data()};
     if (BmpBufferConvert(&image, &factors, cct) != 0) {
         return false;
     }

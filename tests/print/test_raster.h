@@ -70,8 +70,7 @@ public:
 // A page of PWG type `type` (srgb_8, sgray_8, black_1, cmyk_8, rgb_16, ...)
 // as cupsRasterInitPWGHeader sets it up, `width` x `height` pixels at 300
 // dpi, its bytes patterned from `seed` so that every byte value occurs.
-RasterPage PatternPage(const std::string& type, unsigned width, unsigned height,
-                       unsigned seed = 0);
+RasterPage PatternPage(const std::string& type, unsigned width, unsigned height, unsigned seed = 0);
 
 // The pages as a stream written by libcups in `mode` (CUPS_RASTER_WRITE_PWG,
 // CUPS_RASTER_WRITE_APPLE, ...).
