@@ -125,6 +125,21 @@ private:
     int err_ = -1;
 };
 
+// AddressSanitizer's own memory (its shadow, also of the line buffers that
+// libcups allocates and leaves untouched when it reads a header) counts in
+// a sanitized filter's peak, which then measures the sanitizer's memory.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The peak memory in KiB that the filter reports in its last DEBUG line
 // (its own VmHWM: the rusage of a spawned child also counts the parent's
 // memory before the exec), or -1.
@@ -351,6 +366,9 @@ TEST_F(FilterProgram, ReaderGoneFailsTheJob) {
 // Peak memory for an A4 page at 600 dpi (104 MB of pixels) against a page
 // of a hundredth of that, in the same run: the pass streams in bands.
 TEST_F(FilterProgram, PeakMemoryDoesNotGrowWithThePage) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizer's shadow memory counts in the peak";
+    }
     auto peak = [&](unsigned width, unsigned height) {
         // Runs of 16 equal pixels and repeated lines keep the file small.
         RasterPage page = mirrowen_test::PatternPage("srgb_8", 16, 1);
@@ -543,6 +561,9 @@ TEST_F(FilterProgram, AnUnusableSettingsFileIsAWarning) {
 // A 10 MB job whose one line claims 333 million pixels (1 GB): read and
 // converted in pieces, within the filter's usual peak.
 TEST_F(FilterProgram, PeakMemoryDoesNotFollowTheLineWidth) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizer's shadow memory counts in the peak";
+    }
     RasterPage page = mirrowen_test::PatternPage("srgb_8", 1, 1);
     const unsigned width = 333333333;
     page.header.cupsWidth = width;
