@@ -164,29 +164,40 @@ void Copy(benchmark::State& state, const Bytes& (*page)()) {
     SetPageBytes(state);
 }
 
-void InTurns(benchmark::State& state, const Bytes& (*page)()) {
+// In turns with the libcups copy, or with the filter's own pass without
+// converting.
+void InTurns(benchmark::State& state, const Bytes& (*page)(), bool againstLibcups) {
     const Bytes& stream = page();
     TimeInTurns(
-        state, [&] { return LibcupsCopy(stream); }, [&] { return RunPass(stream, Converting()); });
+        state,
+        [&] {
+            return againstLibcups ? LibcupsCopy(stream)
+                                  : RunPass(stream, mirrowen_filter::JobSetting{});
+        },
+        [&] { return RunPass(stream, Converting()); });
 }
 
 void LibcupsCopyPhotoPage(benchmark::State& state) { Copy(state, PhotoPage); }
 void PassThroughPhotoPage(benchmark::State& state) { Pass(state, PhotoPage, false); }
 void FilterPhotoPage(benchmark::State& state) { Pass(state, PhotoPage, true); }
-void FilterPhotoInTurns(benchmark::State& state) { InTurns(state, PhotoPage); }
+void FilterPhotoInTurns(benchmark::State& state) { InTurns(state, PhotoPage, true); }
+void FilterPhotoInTurnsOwn(benchmark::State& state) { InTurns(state, PhotoPage, false); }
 void LibcupsCopyOfficePage(benchmark::State& state) { Copy(state, OfficePage); }
 void PassThroughOfficePage(benchmark::State& state) { Pass(state, OfficePage, false); }
 void FilterOfficePage(benchmark::State& state) { Pass(state, OfficePage, true); }
-void FilterOfficeInTurns(benchmark::State& state) { InTurns(state, OfficePage); }
+void FilterOfficeInTurns(benchmark::State& state) { InTurns(state, OfficePage, true); }
+void FilterOfficeInTurnsOwn(benchmark::State& state) { InTurns(state, OfficePage, false); }
 
 BENCHMARK(LibcupsCopyPhotoPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PassThroughPhotoPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FilterPhotoPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FilterPhotoInTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilterPhotoInTurnsOwn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LibcupsCopyOfficePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PassThroughOfficePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FilterOfficePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FilterOfficeInTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilterOfficeInTurnsOwn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace mirrowen_bench

@@ -41,7 +41,7 @@ struct PageWork {
     std::int32_t cct = 0;
 
     bool Apply(std::uint8_t* bytes, std::size_t size) const {
-        return !convert || ConvertRgbBand(bytes, size / 3, factors, cct) == MIRROWEN_OK;
+        return !convert || ConvertBgrBand(bytes, size / 3, factors, cct) == MIRROWEN_OK;
     }
 };
 
@@ -178,7 +178,7 @@ SettingEffect EffectOf(const JobSetting& setting) {
         pixels[i] = static_cast<std::uint8_t>(i / 3);
     }
     RgbTriple factors = setting.factors;
-    if (ConvertRgbBand(pixels, 256, &factors, setting.cct) != MIRROWEN_OK) {
+    if (ConvertBgrBand(pixels, 256, &factors, setting.cct) != MIRROWEN_OK) {
         return SettingEffect::kRefused;
     }
     for (std::size_t i = 0; i < sizeof pixels; ++i) {
@@ -248,6 +248,9 @@ PassResult CopyRasterPages(RasterInput& in, ByteSink& sink, const PassOptions& o
             result.error = "cannot write the header of " + PageText(page);
             return result;
         }
+        // The library's order, blue, green, red, from reading to writing.
+        in.ReverseUnits(work.convert);
+        out->ReverseUnits(work.convert);
         std::string problem;
         if (!copy->Copy(layout, work, &problem)) {
             result.error = PageText(page) + " " + problem;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#include "rgb_swap.h"
 
 namespace mirrowen_filter {
 
@@ -17,6 +20,10 @@ constexpr std::uint8_t kBlankRest = 128;
 // Runs up to this many bytes are put a byte at a time, longer ones by
 // copying.
 constexpr std::size_t kShortRunBytes = 64;
+
+// Fewer pixel bytes than this are swapped a byte at a time: the shuffles
+// take 16 pixels.
+constexpr std::size_t kShortSwapBytes = 48;
 
 }  // namespace
 
@@ -102,6 +109,7 @@ HeaderResult RasterInput::NextPage(cups_page_header2_t* header, PageLayout* layo
     }
     compressed_ = Compressed(start_.form);
     swapSamples_ = layout_.sixteenBit && start_.bigEndian != kMachineIsBigEndian;
+    reverse_ = false;
     linesLeft_ = layout_.lines;
     lineLeft_ = 0;
     repeatLeft_ = 0;
@@ -164,10 +172,49 @@ bool RasterInput::ReadLine(std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
+bool RasterInput::TakeUnits(std::uint8_t* bytes, std::size_t size) {
+    if (!reverse_) {
+        return Take(bytes, size) == size;
+    }
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t whole = std::min(size - done, (end_ - position_) / 3 * 3);
+        if (whole >= kShortSwapBytes) {
+            CopySwappingRedAndBlue(bytes + done, buffer_.data() + position_, whole / 3);
+            position_ += whole;
+            done += whole;
+            continue;
+        }
+        if (whole > 0) {
+            const std::uint8_t* from = buffer_.data() + position_;
+            for (std::size_t i = 0; i < whole; i += 3) {
+                bytes[done + i] = from[i + 2];
+                bytes[done + i + 1] = from[i + 1];
+                bytes[done + i + 2] = from[i];
+            }
+            position_ += whole;
+            done += whole;
+            continue;
+        }
+        // Less than a unit in the buffer: one unit through Take.
+        std::uint8_t unit[3];
+        if (Take(unit, 3) != 3) {
+            return false;
+        }
+        bytes[done] = unit[2];
+        bytes[done + 1] = unit[1];
+        bytes[done + 2] = unit[0];
+        done += 3;
+    }
+    return true;
+}
+
 bool RasterInput::Decode(std::uint8_t* bytes, std::size_t size) {
     if (!compressed_) {
         if (Take(bytes, size) != size) {
             return false;
+        }
+        if (reverse_) {
+            SwapRedAndBlue(bytes, size / 3);
         }
         lineLeft_ -= size;
         return true;
@@ -181,7 +228,7 @@ bool RasterInput::Decode(std::uint8_t* bytes, std::size_t size) {
             repeatLeft_ -= count;
         } else if (literalLeft_ > 0) {
             count = std::min(literalLeft_, size);
-            if (Take(bytes, count) != count) {
+            if (!TakeUnits(bytes, count)) {
                 return false;
             }
             literalLeft_ -= count;
@@ -205,6 +252,9 @@ bool RasterInput::Decode(std::uint8_t* bytes, std::size_t size) {
                     position_ += unit;
                 } else if (Take(unitBytes_, unit) != unit) {
                     return false;
+                }
+                if (reverse_) {
+                    std::swap(unitBytes_[0], unitBytes_[2]);
                 }
                 repeatLeft_ = std::min<std::size_t>((control + 1u) * unit, lineLeft_);
             }

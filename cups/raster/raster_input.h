@@ -59,6 +59,10 @@ public:
     // order. False when the stream ends or fails first.
     bool ReadLine(std::uint8_t* bytes, std::size_t size);
 
+    // Whether the page's three-byte units (its RGB pixels) come with their
+    // first and third bytes swapped: blue, green, red. Set after NextPage.
+    void ReverseUnits(bool reverse) { reverse_ = reverse && layout_.unit == 3; }
+
     // Reads to the end of the stream; the bytes left after what was read
     // (a part of a header that came, included).
     std::uint64_t Drain();
@@ -71,6 +75,8 @@ public:
 
 private:
     bool Decode(std::uint8_t* bytes, std::size_t size);
+    // Take for units of a literal packet, swapped where reverse_.
+    bool TakeUnits(std::uint8_t* bytes, std::size_t size);
     // Up to `size` bytes from the buffer and the source; fewer only at the
     // end of the stream or when reading fails.
     std::size_t Take(std::uint8_t* bytes, std::size_t size);
@@ -93,6 +99,7 @@ private:
     PageLayout layout_;
     bool compressed_ = false;
     bool swapSamples_ = false;
+    bool reverse_ = false;
     std::uint64_t linesLeft_ = 0;
     std::size_t lineLeft_ = 0;
     // The packet being read: bytes of a repeated unit, or of units as they are.

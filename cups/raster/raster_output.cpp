@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "rgb_swap.h"
+
 namespace mirrowen_filter {
 
 namespace {
@@ -18,12 +20,37 @@ constexpr std::size_t kMinPieceUnits = 1024;
 // Bytes of 16-bit samples put into the stream's order at a time.
 constexpr std::size_t kSwapBytes = 64 << 10;
 
+// Fewer units than this are copied (and swapped) a byte at a time, which is
+// faster than a call for so few; the shuffles take 16.
+constexpr std::size_t kShortSwapUnits = 16;
+
 // The longest packet: 128 units.
 constexpr std::size_t kMaxPacketUnits = 128;
 
+// Puts `count` units at `out`, swapped with `Reverse`.
+template <bool Reverse>
+void PutUnits(std::uint8_t* out, const std::uint8_t* units, std::size_t count, std::size_t unit) {
+    if (!Reverse && count < kShortSwapUnits) {
+        for (std::size_t i = 0; i < count * unit; ++i) {
+            out[i] = units[i];
+        }
+    } else if (!Reverse) {
+        std::memcpy(out, units, count * unit);
+    } else if (count < kShortSwapUnits) {
+        for (std::size_t i = 0; i < 3 * count; i += 3) {
+            out[i] = units[i + 2];
+            out[i + 1] = units[i + 1];
+            out[i + 2] = units[i];
+        }
+    } else {
+        CopySwappingRedAndBlue(out, units, count);
+    }
+}
+
 // Encodes with `same` telling whether two units are equal; units of a size
-// known when compiled compare fastest.
-template <typename Same>
+// known when compiled compare fastest. Equality does not care for the order
+// of a unit's bytes, so reversed units are swapped only where they are put.
+template <bool Reverse, typename Same>
 std::size_t Encode(const std::uint8_t* units, std::size_t count, std::size_t unit,
                    std::uint8_t* out, Same same) {
     std::size_t written = 0;
@@ -46,13 +73,13 @@ std::size_t Encode(const std::uint8_t* units, std::size_t count, std::size_t uni
         }
         if (literal >= 2) {
             out[written++] = static_cast<std::uint8_t>(257 - literal);
-            std::memcpy(out + written, at, literal * unit);
+            PutUnits<Reverse>(out + written, at, literal, unit);
             written += literal * unit;
             i += literal;
         } else {
             // A run, or one unit alone (which a literal packet cannot hold).
             out[written++] = static_cast<std::uint8_t>(run - 1);
-            std::memcpy(out + written, at, unit);
+            PutUnits<Reverse>(out + written, at, 1, unit);
             written += unit;
             i += run;
         }
@@ -62,27 +89,33 @@ std::size_t Encode(const std::uint8_t* units, std::size_t count, std::size_t uni
 
 template <std::size_t Unit>
 bool SameUnit(const std::uint8_t* a, const std::uint8_t* b) {
-    return std::memcmp(a, b, Unit) == 0;
+    for (std::size_t i = 0; i < Unit; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 std::size_t EncodePackets(const std::uint8_t* units, std::size_t count, std::size_t unit,
-                          std::uint8_t* out) {
+                          std::uint8_t* out, bool reverse) {
     switch (unit) {
-        case 1:
-            return Encode(units, count, 1, out,
-                          [](const std::uint8_t* a, const std::uint8_t* b) { return *a == *b; });
-        case 2: return Encode(units, count, 2, out, SameUnit<2>);
-        case 3: return Encode(units, count, 3, out, SameUnit<3>);
-        case 4: return Encode(units, count, 4, out, SameUnit<4>);
-        case 6: return Encode(units, count, 6, out, SameUnit<6>);
-        case 8: return Encode(units, count, 8, out, SameUnit<8>);
+        case 1: return Encode<false>(units, count, 1, out, SameUnit<1>);
+        case 2: return Encode<false>(units, count, 2, out, SameUnit<2>);
+        case 3:
+            return reverse ? Encode<true>(units, count, 3, out, SameUnit<3>)
+                           : Encode<false>(units, count, 3, out, SameUnit<3>);
+        case 4: return Encode<false>(units, count, 4, out, SameUnit<4>);
+        case 6: return Encode<false>(units, count, 6, out, SameUnit<6>);
+        case 8: return Encode<false>(units, count, 8, out, SameUnit<8>);
         default: break;
     }
-    return Encode(units, count, unit, out, [unit](const std::uint8_t* a, const std::uint8_t* b) {
-        return std::memcmp(a, b, unit) == 0;
-    });
+    return Encode<false>(units, count, unit, out,
+                         [unit](const std::uint8_t* a, const std::uint8_t* b) {
+                             return std::memcmp(a, b, unit) == 0;
+                         });
 }
 
 RasterOutput::RasterOutput(ByteSink& sink, RasterForm form)
@@ -115,6 +148,7 @@ bool RasterOutput::WriteHeader(const cups_page_header2_t& header, const PageLayo
     }
     first_ = false;
     unit_ = layout.unit;
+    reverse_ = false;
     swapSamples_ = layout.sixteenBit && WritesBigEndian(form_) != kMachineIsBigEndian;
     return Put(header_.data(), header_.size());
 }
@@ -150,6 +184,23 @@ bool RasterOutput::WriteLine(const std::uint8_t* bytes, std::size_t size) {
 }
 
 bool RasterOutput::Encode(const std::uint8_t* bytes, std::size_t size) {
+    if (!compressed_ && reverse_) {
+        // Swapped into the buffer, a part at a time.
+        for (std::size_t done = 0; done < size;) {
+            const std::size_t room = (buffer_.size() - used_) / 3 * 3;
+            if (room == 0) {
+                if (!Flush()) {
+                    return false;
+                }
+                continue;
+            }
+            const std::size_t count = std::min(room, size - done);
+            CopySwappingRedAndBlue(buffer_.data() + used_, bytes + done, count / 3);
+            used_ += count;
+            done += count;
+        }
+        return !failed_;
+    }
     if (!compressed_) {
         return Put(bytes, size);
     }
@@ -163,7 +214,7 @@ bool RasterOutput::Encode(const std::uint8_t* bytes, std::size_t size) {
             continue;
         }
         const std::size_t count = std::min(units, room);
-        used_ += EncodePackets(bytes, count, unit_, buffer_.data() + used_);
+        used_ += EncodePackets(bytes, count, unit_, buffer_.data() + used_, reverse_);
         bytes += count * unit_;
         units -= count;
     }

@@ -21,9 +21,11 @@
 namespace mirrowen_filter {
 
 // Encodes `count` units of `unit` bytes as packets into `out`, which has
-// room for MaxPacketBytes(count, unit). Returns the bytes written.
+// room for MaxPacketBytes(count, unit). With `reverse` (three-byte units
+// alone) each unit's first and third bytes are swapped on the way. Returns
+// the bytes written.
 std::size_t EncodePackets(const std::uint8_t* units, std::size_t count, std::size_t unit,
-                          std::uint8_t* out);
+                          std::uint8_t* out, bool reverse = false);
 
 // The most bytes EncodePackets writes for `count` units: a packet of one
 // unit for each.
@@ -53,6 +55,11 @@ public:
     // 16-bit samples in the machine's order.
     bool WriteLine(const std::uint8_t* bytes, std::size_t size);
 
+    // Whether the page's three-byte units (its RGB pixels) are given with
+    // their first and third bytes swapped: blue, green, red. Set after
+    // WriteHeader.
+    void ReverseUnits(bool reverse) { reverse_ = reverse && unit_ == 3; }
+
     // Hands everything written so far to the sink.
     bool Flush();
 
@@ -67,6 +74,7 @@ private:
     bool failed_ = false;
     std::size_t unit_ = 1;
     bool swapSamples_ = false;
+    bool reverse_ = false;
     std::vector<std::uint8_t> swapped_;  // a part of a line in the stream's order
     std::vector<std::uint8_t> buffer_;
     std::size_t used_ = 0;

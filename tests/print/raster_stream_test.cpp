@@ -395,6 +395,21 @@ TEST(RasterOutputPackets, RunsAndLiteralsDecodeToTheUnitsAndStayCompact) {
             }
         }
         EXPECT_TRUE(decoded == units) << "unit " << unit;
+        if (unit == 3) {
+            // Reversed units come out with their first and third bytes swapped.
+            Bytes reversed(MaxPacketBytes(count, unit));
+            reversed.resize(EncodePackets(units.data(), count, unit, reversed.data(), true));
+            EXPECT_EQ(reversed.size(), packets.size());
+            for (std::size_t at = 0; at < packets.size();) {
+                const std::uint8_t control = packets[at++];
+                const std::size_t n = control > 128 ? 257u - control : 1u;
+                for (std::size_t k = 0; k < n; ++k, at += 3) {
+                    ASSERT_EQ(reversed[at], packets[at + 2]);
+                    ASSERT_EQ(reversed[at + 1], packets[at + 1]);
+                    ASSERT_EQ(reversed[at + 2], packets[at]);
+                }
+            }
+        }
     }
     // A blank line of 10000 pixels takes a few packets.
     const Bytes white(3 * 10000, 0xFF);

@@ -2,7 +2,6 @@
 #include "rgb_swap.h"
 
 #include <array>
-#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -13,9 +12,13 @@ namespace mirrowen_filter {
 
 namespace {
 
-void SwapBytewise(std::uint8_t* bytes, std::size_t pixels) {
+// `to` may be `from`.
+void SwapBytewise(std::uint8_t* to, const std::uint8_t* from, std::size_t pixels) {
     for (std::size_t i = 0; i < pixels; ++i) {
-        std::swap(bytes[3 * i], bytes[3 * i + 2]);
+        const std::uint8_t red = from[3 * i];
+        to[3 * i + 1] = from[3 * i + 1];
+        to[3 * i] = from[3 * i + 2];
+        to[3 * i + 2] = red;
     }
 }
 
@@ -40,19 +43,22 @@ __attribute__((target("ssse3"))) __m128i Take(__m128i from) {
     return _mm_shuffle_epi8(from, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMask.data())));
 }
 
-__attribute__((target("ssse3"))) void SwapSsse3(std::uint8_t* bytes, std::size_t pixels) {
+// Each 48 bytes are loaded whole before any is stored, so `to` may be `from`.
+__attribute__((target("ssse3"))) void SwapSsse3(std::uint8_t* to, const std::uint8_t* from,
+                                                std::size_t pixels) {
     std::size_t done = 0;
     for (; done + 16 <= pixels; done += 16) {
-        auto* p = reinterpret_cast<__m128i*>(bytes + 3 * done);
-        const __m128i a = _mm_loadu_si128(p);
-        const __m128i b = _mm_loadu_si128(p + 1);
-        const __m128i c = _mm_loadu_si128(p + 2);
-        _mm_storeu_si128(p, _mm_or_si128(Take<0, 0>(a), Take<0, 1>(b)));
-        _mm_storeu_si128(p + 1,
+        const auto* in = reinterpret_cast<const __m128i*>(from + 3 * done);
+        auto* out = reinterpret_cast<__m128i*>(to + 3 * done);
+        const __m128i a = _mm_loadu_si128(in);
+        const __m128i b = _mm_loadu_si128(in + 1);
+        const __m128i c = _mm_loadu_si128(in + 2);
+        _mm_storeu_si128(out, _mm_or_si128(Take<0, 0>(a), Take<0, 1>(b)));
+        _mm_storeu_si128(out + 1,
                          _mm_or_si128(_mm_or_si128(Take<1, 0>(a), Take<1, 1>(b)), Take<1, 2>(c)));
-        _mm_storeu_si128(p + 2, _mm_or_si128(Take<2, 1>(b), Take<2, 2>(c)));
+        _mm_storeu_si128(out + 2, _mm_or_si128(Take<2, 1>(b), Take<2, 2>(c)));
     }
-    SwapBytewise(bytes + 3 * done, pixels - done);
+    SwapBytewise(to + 3 * done, from + 3 * done, pixels - done);
 }
 #endif
 
@@ -74,20 +80,29 @@ SwapMethod SwapMethodFor(const mirrowen::ProcessorFeatures& processor) {
 
 SwapMethod SwapMethodInUse() { return kMethodInUse; }
 
-void SwapRedAndBlueWith(SwapMethod method, std::uint8_t* bytes, std::size_t pixels) {
+void CopySwappingWith(SwapMethod method, std::uint8_t* to, const std::uint8_t* from,
+                      std::size_t pixels) {
 #if defined(MIRROWEN_SWAP_SSSE3)
     if (method == SwapMethod::kSsse3) {
-        SwapSsse3(bytes, pixels);
+        SwapSsse3(to, from, pixels);
         return;
     }
 #else
     static_cast<void>(method);
 #endif
-    SwapBytewise(bytes, pixels);
+    SwapBytewise(to, from, pixels);
+}
+
+void SwapRedAndBlueWith(SwapMethod method, std::uint8_t* bytes, std::size_t pixels) {
+    CopySwappingWith(method, bytes, bytes, pixels);
 }
 
 void SwapRedAndBlue(std::uint8_t* bytes, std::size_t pixels) {
-    SwapRedAndBlueWith(kMethodInUse, bytes, pixels);
+    CopySwappingWith(kMethodInUse, bytes, bytes, pixels);
+}
+
+void CopySwappingRedAndBlue(std::uint8_t* to, const std::uint8_t* from, std::size_t pixels) {
+    CopySwappingWith(kMethodInUse, to, from, pixels);
 }
 
 }  // namespace mirrowen_filter

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Red-green-blue pixels to blue-green-red and back: the first and third
-// byte of each three-byte pixel exchanged.
-#ifndef MIRROWEN_CUPS_PIXELS_RGB_SWAP_H
-#define MIRROWEN_CUPS_PIXELS_RGB_SWAP_H
+// byte of each three-byte pixel exchanged, in place or while the pixels are
+// copied (as the raster streams do where the library wants blue, green,
+// red: raster_input.h, raster_output.h).
+#ifndef MIRROWEN_CUPS_RASTER_RGB_SWAP_H
+#define MIRROWEN_CUPS_RASTER_RGB_SWAP_H
 
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +31,14 @@ SwapMethod SwapMethodInUse();
 // `method`, which must be one that SwapMethodFor gives on this processor.
 void SwapRedAndBlueWith(SwapMethod method, std::uint8_t* bytes, std::size_t pixels);
 
-// The same with SwapMethodInUse().
+// Copies `pixels` three-byte pixels from `from` to `to` (the same place,
+// or places that do not overlap) with bytes 0 and 2 of each swapped.
+void CopySwappingWith(SwapMethod method, std::uint8_t* to, const std::uint8_t* from,
+                      std::size_t pixels);
+
+// The same as the two above, with SwapMethodInUse().
 void SwapRedAndBlue(std::uint8_t* bytes, std::size_t pixels);
+void CopySwappingRedAndBlue(std::uint8_t* to, const std::uint8_t* from, std::size_t pixels);
 
 }  // namespace mirrowen_filter
 
