@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "job_options.h"
 #include "scratch_directory.h"
 #include "test_raster.h"
 #if defined(MIRROWEN_TEST_PPD)
@@ -30,7 +31,20 @@
 
 namespace {
 
+using mirrowen::kCctOption;
+using mirrowen::kFollowManual;
+using mirrowen::kFollowOff;
+using mirrowen::kFollowOption;
+using mirrowen::kSettingPpdOption;
 using mirrowen_test::Bytes;
+
+// Job options by the header's names.
+std::string Option(const char* name, const std::string& value) {
+    return std::string(name) + "=" + value;
+}
+std::string Manual(std::int32_t cct) {
+    return Option(kFollowOption, kFollowManual) + " " + Option(kCctOption, std::to_string(cct));
+}
 using mirrowen_test::RasterPage;
 using mirrowen_test::ScratchDirectory;
 
@@ -213,7 +227,7 @@ TEST_F(FilterProgram, ConvertsAFileArgumentIntoTheFormNamed) {
     const std::string output = scratch_.File("out.urf");
     const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    std::vector<std::string> args = Args("mirrowen-color-follow=manual mirrowen-cct=4200");
+    std::vector<std::string> args = Args(Manual(4200));
     args.push_back(input);
     FilterProcess filter(args, Environment("image/urf"), in, out);
     close(in);
@@ -234,9 +248,9 @@ TEST_F(FilterProgram, ConvertsAFileArgumentIntoTheFormNamed) {
 struct RefusalCase {
     const char* name;
     Bytes input;
-    const char* options;
+    std::string options;
     const char* finalType;
-    const char* error;  // the start of the ERROR line
+    std::string error;  // the start of the ERROR line
 };
 
 // Test names show the case, not its bytes.
@@ -282,11 +296,12 @@ Bytes MalformedFirstHeader() {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FilterRefusals,
-    testing::Values(RefusalCase{"MalformedSetting", OnePage(), "mirrowen-cct=abc",
-                                "image/pwg-raster", "mirrowen-cct=abc is not a whole number"},
-                    RefusalCase{"MalformedMode", OnePage(), "mirrowen-color-follow=sometimes",
+    testing::Values(RefusalCase{"MalformedSetting", OnePage(), Option(kCctOption, "abc"),
                                 "image/pwg-raster",
-                                "mirrowen-color-follow=sometimes is not off, auto or manual"},
+                                Option(kCctOption, "abc") + " is not a whole number"},
+                    RefusalCase{"MalformedMode", OnePage(), Option(kFollowOption, "sometimes"),
+                                "image/pwg-raster",
+                                Option(kFollowOption, "sometimes") + " is not off, auto or manual"},
                     RefusalCase{"NotRaster", Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'},
                                 "", "image/pwg-raster", "the input is not a raster stream"},
                     RefusalCase{"NoPages", mirrowen_test::WriteRaster({}, CUPS_RASTER_WRITE_PWG),
@@ -392,8 +407,7 @@ TEST_F(FilterProgram, PeakMemoryDoesNotGrowWithThePage) {
         close(fd);
         const int in = OpenRead(path);
         const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        FilterProcess filter(Args("mirrowen-color-follow=manual mirrowen-cct=5000"), Environment(),
-                             in, out);
+        FilterProcess filter(Args(Manual(5000)), Environment(), in, out);
         close(in);
         close(out);
         EXPECT_EQ(filter.Wait(), 0);
@@ -417,7 +431,7 @@ TEST_F(FilterProgram, WritesCupsRasterInTheFormItCameIn) {
                                            mirrowen_test::PatternPage("sgray_8", 90, 30, 2)};
     for (const cups_mode_t mode : {CUPS_RASTER_WRITE_COMPRESSED, CUPS_RASTER_WRITE}) {
         const Bytes input = mirrowen_test::WriteRaster(pages, mode);
-        const Run run = RunOn(input, Args("mirrowen-color-follow=manual mirrowen-cct=3000"),
+        const Run run = RunOn(input, Args(Manual(3000)),
                               Environment("application/vnd.cups-raster", "image/png"));
         ASSERT_EQ(run.code, 0) << run.messages;
         ASSERT_GE(run.output.size(), 4u);
@@ -440,9 +454,9 @@ TEST_F(FilterProgram, WritesCupsRasterInTheFormItCameIn) {
 // own (STATE:, PPD:) to CUPS.
 TEST_F(FilterProgram, MessagesStayOneLineOfBoundedLength) {
     const std::string options[] = {
-        "mirrowen-cct=" + std::string(120000, '7') + "x",
-        "mirrowen-color-follow='on\nSTATE: +media-empty-error\nPPD: *DefaultX: Y'",
-        "MirrowenSetting='Custom.1\rPAGE: 1 99'",
+        Option(kCctOption, std::string(120000, '7') + "x"),
+        Option(kFollowOption, "'on\nSTATE: +media-empty-error\nPPD: *DefaultX: Y'"),
+        Option(kSettingPpdOption, "'Custom.1\rPAGE: 1 99'"),
     };
     for (const std::string& option : options) {
         const Run run = RunOn(OnePage(), Args(option), Environment());
@@ -469,7 +483,7 @@ TEST_F(FilterProgram, TrailingDataIsAWarning) {
     Bytes input = OnePage();
     const std::string tail = "trailing garbage";
     input.insert(input.end(), tail.begin(), tail.end());
-    const Run run = RunOn(input, Args("mirrowen-color-follow=off"), Environment());
+    const Run run = RunOn(input, Args(Option(kFollowOption, kFollowOff)), Environment());
     EXPECT_EQ(run.code, 0) << run.messages;
     EXPECT_NE(run.messages.find("WARNING: 16 byte(s) after page 1 begin no page"),
               std::string::npos)
@@ -511,11 +525,13 @@ TEST_F(FilterProgram, FollowsTheDefaultsOfTheQueuesPpd) {
     std::vector<std::string> env = Environment();
     env.push_back("PPD=" + ppd);
     struct Case {
-        const char* options;
+        std::string options;
         std::int32_t cct;
     };
-    for (const Case& c : {Case{"", 4200}, Case{"MirrowenSetting=3000", 3000},
-                          Case{"MirrowenSetting=Custom.3000 mirrowen-cct=6000", 6000}}) {
+    for (const Case& c :
+         {Case{"", 4200}, Case{Option(kSettingPpdOption, "3000"), 3000},
+          Case{Option(kSettingPpdOption, "Custom.3000") + " " + Option(kCctOption, "6000"),
+               6000}}) {
         const Run run = RunOn(input, Args(c.options), env);
         ASSERT_EQ(run.code, 0) << run.messages;
         std::vector<RasterPage> got;
@@ -533,7 +549,9 @@ TEST_F(FilterProgram, FollowsTheDefaultsOfTheQueuesPpd) {
     std::vector<RasterPage> got;
     ASSERT_TRUE(mirrowen_test::ReadRaster(gray.output, &got));
     EXPECT_TRUE(got.at(0).pixels == page.pixels);
-    EXPECT_NE(gray.messages.find("INFO: ColorModel=KGray prints gray"), std::string::npos)
+    EXPECT_NE(gray.messages.find("INFO: " + Option(mirrowen::kColorModelOption, "KGray") +
+                                 " prints gray"),
+              std::string::npos)
         << gray.messages;
 }
 #endif
@@ -590,8 +608,7 @@ TEST_F(FilterProgram, PeakMemoryDoesNotFollowTheLineWidth) {
     const std::string inPath = WriteInput("wide.pwg", input);
     const int in = OpenRead(inPath);
     const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    FilterProcess filter(Args("mirrowen-color-follow=manual mirrowen-cct=5000"), Environment(), in,
-                         out);
+    FilterProcess filter(Args(Manual(5000)), Environment(), in, out);
     close(in);
     close(out);
     EXPECT_EQ(filter.Wait(), 0);

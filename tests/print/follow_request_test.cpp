@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FollowRequests,
     testing::Values(
         RequestCase{"Nothing", "", kNoPpd, true, FollowMode::kAuto, false, 0, "", "", ""},
-        RequestCase{"OtherOptions", "copies=2 media=a4 print-color-mode=color", kNoPpd, true,
-                    FollowMode::kAuto, false, 0, "", "", ""},
+        RequestCase{"OtherOptions", "copies=2 media=a4 " + Option(kColorModeOption, "color"),
+                    kNoPpd, true, FollowMode::kAuto, false, 0, "", "", ""},
         RequestCase{"Off", Option(kFollowOption, kFollowOff), kNoPpd, true, FollowMode::kOff, false,
                     0, "", "", ""},
         RequestCase{"ManualWithSetting", kManual + Option(kCctOption, "6500"), kNoPpd, true,

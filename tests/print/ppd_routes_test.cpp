@@ -218,9 +218,10 @@ TEST(PpdOptions, TheQueueDefaultsAreTheirDefaults) {
     std::string error;
     ASSERT_TRUE(SetUpPpd(driver, kAuto, &filtered, &error));
     // Each named setting with its model temperature in kelvin.
-    EXPECT_NE(filtered.text.find("*MirrowenSetting 5000/5000 (6744 K): \"\""), std::string::npos)
+    const std::string setting = mirrowen::kSettingPpdOption;
+    EXPECT_NE(filtered.text.find("*" + setting + " 5000/5000 (6744 K): \"\""), std::string::npos)
         << filtered.text;
-    EXPECT_NE(filtered.text.find("*ParamCustomMirrowenSetting Value/Setting: 1 int"),
+    EXPECT_NE(filtered.text.find("*ParamCustom" + setting + " Value/Setting: 1 int"),
               std::string::npos);
 }
 

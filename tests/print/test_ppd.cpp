@@ -4,10 +4,12 @@
 #include <stdexcept>
 
 #include "cli/printer/ppd_routes.h"
+#include "job_options.h"
 
 namespace mirrowen_test {
 
 std::string DriverPpd(const mirrowen_cli::QueueDefaults& defaults, const std::string& colorModel) {
+    const std::string model = mirrowen::kColorModelOption;
     const std::string ppd =
         "*PPD-Adobe: \"4.3\"\n"
         "*FormatVersion: \"4.3\"\n"
