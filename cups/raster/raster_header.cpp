@@ -101,7 +101,9 @@ bool LayoutOf(const cups_page_header2_t& header, PageLayout* layout) {
     result.white = BlankIsOnes(header.cupsColorSpace) ? 0xFF : 0x00;
     result.sixteenBit = header.cupsBitsPerColor == 16 || header.cupsBitsPerPixel == 12 ||
                         header.cupsBitsPerPixel == 16;
-    if (result.unit == 0 || result.unit > kMaxUnitBytes || result.lineBytes % result.unit != 0) {
+    // Lines of no bytes would let a page of many lines take no input.
+    if (result.lineBytes == 0 || result.unit == 0 || result.unit > kMaxUnitBytes ||
+        result.lineBytes % result.unit != 0) {
         return false;
     }
     *layout = result;

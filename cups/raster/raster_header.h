@@ -54,7 +54,7 @@ constexpr bool kMachineIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 void SwapSampleBytes(std::uint8_t* bytes, std::size_t size);
 
 // The layout of the page that `header` describes; false when its lines are
-// not whole units or its units are larger than kMaxUnitBytes.
+// empty or not whole units, or its units are larger than kMaxUnitBytes.
 bool LayoutOf(const cups_page_header2_t& header, PageLayout* layout);
 
 }  // namespace mirrowen_filter

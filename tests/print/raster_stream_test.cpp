@@ -297,8 +297,18 @@ TEST(RasterInputEnds, TellTheEndACutHeaderAndAMalformedOne) {
     Bytes bad(whole.begin() + 4, whole.begin() + 4 + sizeof(cups_page_header2_t));
     bad[395] ^= 0x01;  // the bytes per line, which then do not fit the width
     malformed.insert(malformed.end(), bad.begin(), bad.end());
+    // Lines of no bytes, four billion of them, uncompressed: refused, not
+    // read for ever.
+    Bytes empty = mirrowen_test::WriteRaster({mirrowen_test::PatternPage("srgb_8", 20, 4, 1)},
+                                             CUPS_RASTER_WRITE);
+    empty.resize(4 + sizeof(cups_page_header2_t));
+    for (const std::size_t at : {372u, 392u}) {  // cupsWidth, cupsBytesPerLine
+        std::fill(empty.begin() + 4 + at, empty.begin() + 4 + at + 4, 0);
+    }
+    std::fill(empty.begin() + 4 + 376, empty.begin() + 4 + 380, 0xFF);  // cupsHeight
     const Case cases[] = {
         {"end", whole, HeaderResult::kEnd, 1},
+        {"empty lines", empty, HeaderResult::kMalformed, 0},
         {"no pages", header, HeaderResult::kEnd, 0},
         {"cut header", cut, HeaderResult::kCutShort, 1},
         {"malformed header", malformed, HeaderResult::kMalformed, 1},
