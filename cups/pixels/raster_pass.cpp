@@ -155,14 +155,17 @@ std::string UnconvertedForm(const cups_page_header2_t& header) {
     if (header.cupsBitsPerColor != 8) {
         return "pages of " + std::to_string(header.cupsBitsPerColor) + " bits per colour";
     }
-    if (header.cupsColorOrder == CUPS_ORDER_BANDED) {
+    if (ColorOrderOf(header) == CUPS_ORDER_BANDED) {
         return "pages in banded colour order";
     }
-    if (header.cupsColorOrder != CUPS_ORDER_CHUNKED) {
+    if (ColorOrderOf(header) == CUPS_ORDER_PLANAR) {
         return "pages in planar colour order";
     }
-    if (!IsRgbSpace(header.cupsColorSpace)) {
-        return SpaceName(header.cupsColorSpace) + " pages";
+    if (ColorOrderOf(header) != CUPS_ORDER_CHUNKED) {
+        return "pages in colour order " + std::to_string(ColorOrderOf(header));
+    }
+    if (!IsRgbSpace(ColorSpaceOf(header))) {
+        return SpaceName(ColorSpaceOf(header)) + " pages";
     }
     if (header.cupsBitsPerPixel != 24 || static_cast<std::uint64_t>(header.cupsBytesPerLine) !=
                                              3 * static_cast<std::uint64_t>(header.cupsWidth)) {
@@ -242,16 +245,17 @@ PassResult CopyRasterPages(RasterInput& in, ByteSink& sink, const PassOptions& o
         }
         log("DEBUG: " + PageText(page) + ": " + std::to_string(header.cupsWidth) + "x" +
             std::to_string(header.cupsHeight) + ", " + std::to_string(header.cupsBitsPerPixel) +
-            " bits per pixel, colour space " + std::to_string(header.cupsColorSpace) + ": " +
+            " bits per pixel, colour space " + std::to_string(ColorSpaceOf(header)) + ": " +
             (work.convert ? "converted" : "passed through"));
-        if (!out->WriteHeader(header, layout)) {
-            result.error = "cannot write the header of " + PageText(page);
+        std::string problem;
+        if (!out->WriteHeader(header, layout, &problem)) {
+            result.error = problem.empty() ? "cannot write the header of " + PageText(page)
+                                           : "the header of " + PageText(page) + " " + problem;
             return result;
         }
         // The library's order, blue, green, red, from reading to writing.
         in.ReverseUnits(work.convert);
         out->ReverseUnits(work.convert);
-        std::string problem;
         if (!copy->Copy(layout, work, &problem)) {
             result.error = PageText(page) + " " + problem;
             result.readFailed = in.failed();

@@ -63,7 +63,11 @@ bool ParseHeader(const StreamStart& start, const std::uint8_t* bytes, std::size_
 }
 
 bool SerializeHeader(RasterForm form, const cups_page_header2_t& header, bool first,
-                     std::vector<std::uint8_t>* bytes) {
+                     std::vector<std::uint8_t>* bytes, std::string* problem) {
+    if (form == RasterForm::kApple && header.HWResolution[1] == 0) {
+        *problem = "has no vertical resolution, which Apple raster needs";
+        return false;
+    }
     std::vector<std::uint8_t> written;
     cups_raster_t* raster = cupsRasterOpenIO(AppendHeaderBytes, &written, WriteMode(form));
     if (raster == nullptr) {
@@ -74,6 +78,7 @@ bool SerializeHeader(RasterForm form, const cups_page_header2_t& header, bool fi
     cupsRasterClose(raster);
     const std::size_t skip = first ? 0 : StartBytes(form);
     if (!put || written.size() < skip) {
+        *problem = "cannot be written as " + FormName(form);
         return false;
     }
     bytes->assign(written.begin() + static_cast<std::ptrdiff_t>(skip), written.end());
@@ -88,17 +93,35 @@ void SwapSampleBytes(std::uint8_t* bytes, std::size_t size) {
     }
 }
 
+// The bytes of an enumeration field, read as the number they hold.
+template <typename Field>
+unsigned NumberIn(const Field& field) {
+    static_assert(sizeof(Field) == sizeof(unsigned), "a 32-bit header field");
+    unsigned number = 0;
+    std::memcpy(&number, &field, sizeof number);
+    return number;
+}
+
+unsigned ColorOrderOf(const cups_page_header2_t& header) {
+    return NumberIn(header.cupsColorOrder);
+}
+
+unsigned ColorSpaceOf(const cups_page_header2_t& header) {
+    return NumberIn(header.cupsColorSpace);
+}
+
 bool LayoutOf(const cups_page_header2_t& header, PageLayout* layout) {
     PageLayout result;
     result.lineBytes = header.cupsBytesPerLine;
     result.lines = header.cupsHeight;
-    if (header.cupsColorOrder == CUPS_ORDER_PLANAR) {
+    const unsigned order = ColorOrderOf(header);
+    if (order == CUPS_ORDER_PLANAR) {
         result.lines *= header.cupsNumColors;
     }
-    const unsigned bits = header.cupsColorOrder == CUPS_ORDER_CHUNKED ? header.cupsBitsPerPixel
-                                                                      : header.cupsBitsPerColor;
+    const unsigned bits =
+        order == CUPS_ORDER_CHUNKED ? header.cupsBitsPerPixel : header.cupsBitsPerColor;
     result.unit = (bits + 7) / 8;
-    result.white = BlankIsOnes(header.cupsColorSpace) ? 0xFF : 0x00;
+    result.white = BlankIsOnes(ColorSpaceOf(header)) ? 0xFF : 0x00;
     result.sixteenBit = header.cupsBitsPerColor == 16 || header.cupsBitsPerPixel == 12 ||
                         header.cupsBitsPerPixel == 16;
     // Lines of no bytes would let a page of many lines take no input.

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "raster_form.h"
@@ -26,9 +27,17 @@ bool ParseHeader(const StreamStart& start, const std::uint8_t* bytes, std::size_
                  cups_page_header2_t* header);
 
 // The bytes that libcups writes for `header` in `form`: with `first`, the
-// stream's start before them.
+// stream's start before them. False, with `*problem` saying why, for a
+// header that libcups cannot write in `form`: its Apple raster writer
+// divides by the vertical resolution, so a header read with none (which
+// libcups reads) is refused here rather than end the filter.
 bool SerializeHeader(RasterForm form, const cups_page_header2_t& header, bool first,
-                     std::vector<std::uint8_t>* bytes);
+                     std::vector<std::uint8_t>* bytes, std::string* problem);
+
+// A header's colour order and colour space as numbers: a header from
+// outside may hold any value there, which the enumerations do not name.
+unsigned ColorOrderOf(const cups_page_header2_t& header);
+unsigned ColorSpaceOf(const cups_page_header2_t& header);
 
 // The largest unit of compressed lines: 240 bits per pixel, the most
 // libcups takes, are 30 bytes.

@@ -142,8 +142,10 @@ bool RasterOutput::Put(const std::uint8_t* bytes, std::size_t size) {
     return !failed_;
 }
 
-bool RasterOutput::WriteHeader(const cups_page_header2_t& header, const PageLayout& layout) {
-    if (!SerializeHeader(form_, header, first_, &header_)) {
+bool RasterOutput::WriteHeader(const cups_page_header2_t& header, const PageLayout& layout,
+                               std::string* problem) {
+    problem->clear();
+    if (!SerializeHeader(form_, header, first_, &header_, problem)) {
         return false;
     }
     first_ = false;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "byte_stream.h"
@@ -44,8 +45,11 @@ public:
 
     RasterForm form() const { return form_; }
 
-    // The next page's header, as libcups writes it, before its lines.
-    bool WriteHeader(const cups_page_header2_t& header, const PageLayout& layout);
+    // The next page's header, as libcups writes it, before its lines. False
+    // with `*problem` (SerializeHeader's) when the header cannot be written,
+    // and when writing fails (`*problem` empty).
+    bool WriteHeader(const cups_page_header2_t& header, const PageLayout& layout,
+                     std::string* problem);
 
     // Begins a group of `count` equal lines (1 to kMaxGroupLines; 1 when
     // the form is uncompressed), whose line WriteLine then gives.

@@ -286,6 +286,15 @@ Bytes Cut(const Bytes& bytes, std::size_t size) {
     return Bytes(bytes.begin(), bytes.begin() + size);
 }
 
+// An Apple stream whose page has no resolution, which libcups reads but its
+// Apple writer divides by.
+Bytes AppleWithoutResolution() {
+    Bytes stream = mirrowen_test::WriteRaster({mirrowen_test::PatternPage("srgb_8", 64, 16)},
+                                              CUPS_RASTER_WRITE_APPLE);
+    std::fill(stream.begin() + 12 + 20, stream.begin() + 12 + 24, 0);  // the resolution
+    return stream;
+}
+
 // A PWG stream whose first header claims more bytes per line than its
 // width holds.
 Bytes MalformedFirstHeader() {
@@ -310,7 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "the header of page 1 is malformed"},
                     RefusalCase{"CutHeader", Cut(OnePage(), 900), "", "image/pwg-raster",
                                 "the stream ends inside the header of page 1"},
-                    RefusalCase{"PageCutShort", Cut(OnePage(), OnePage().size() - 40), "",
+                    RefusalCase{"AppleWithoutResolution", AppleWithoutResolution(), "", "image/urf",
+                    "the header of page 1 has no vertical resolution"},
+        RefusalCase{"PageCutShort", Cut(OnePage(), OnePage().size() - 40), "",
                                 "image/pwg-raster", "page 1 ends before its last line"}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 

@@ -345,7 +345,8 @@ TEST(RasterOutputForms, WriteWhatLibcupsReadsBack) {
         for (const RasterPage& page : expected) {
             PageLayout layout;
             ASSERT_TRUE(LayoutOf(page.header, &layout));
-            ASSERT_TRUE(out.WriteHeader(page.header, layout));
+            std::string problem;
+            ASSERT_TRUE(out.WriteHeader(page.header, layout, &problem)) << problem;
             std::uint64_t line = 0;
             while (line < layout.lines) {
                 const std::uint8_t* at = page.pixels.data() + line * layout.lineBytes;
