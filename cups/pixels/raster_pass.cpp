@@ -63,7 +63,7 @@ private:
     };
 
     bool ReadFailure(std::string* problem) const {
-        *problem = in_.failed() ? "reading failed" : "ends before its last line";
+        *problem = in_.failed() ? "could not be read" : "ends before its last line";
         return false;
     }
 
