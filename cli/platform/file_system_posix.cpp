@@ -100,12 +100,6 @@ void InputFile::Close() {
     regularBytes_ = -1;
 }
 
-bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing) {
-    InputFile file;
-    bytes->clear();
-    return file.Open(path, error, missing) && file.ReadTo(SIZE_MAX, bytes, error);
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat first {};
     struct stat second {};
@@ -121,6 +115,25 @@ bool CreateFolders(const std::string& path, std::string* error) {
         return false;
     }
     return true;
+}
+
+TemporaryFile::TemporaryFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = (tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : "/tmp") +
+                          "/mirrowen-XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error_ = "cannot create a temporary file: " + ErrnoText(errno);
+        return;
+    }
+    close(fd);
+    path_ = pattern;
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (!path_.empty()) {
+        unlink(path_.c_str());
+    }
 }
 
 std::optional<std::string> LibraryPath(const std::string& path) { return path; }

@@ -136,12 +136,6 @@ void InputFile::Close() {
     regularBytes_ = -1;
 }
 
-bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing) {
-    InputFile file;
-    bytes->clear();
-    return file.Open(path, error, missing) && file.ReadTo(SIZE_MAX, bytes, error);
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
     // No access rights and full sharing: the look disturbs nobody.
     Handle first(OpenPath(a, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
@@ -162,6 +156,23 @@ bool CreateFolders(const std::string& path, std::string* error) {
         return false;
     }
     return true;
+}
+
+TemporaryFile::TemporaryFile() {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"mrw", 0, name) == 0) {
+        error_ = "cannot create a temporary file: " + SystemMessage(GetLastError());
+        return;
+    }
+    path_ = Utf8FromWide(name, wcslen(name));
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (!path_.empty()) {
+        DeleteFileW(WideFromUtf8(path_).c_str());
+    }
 }
 
 std::optional<std::string> LibraryPath(const std::string& path) {
