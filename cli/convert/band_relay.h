@@ -15,7 +15,7 @@
 #include <mutex>
 #include <vector>
 
-#include "cli/formats/pixel_band.h"
+#include "cli/formats/core/pixel_band.h"
 
 namespace mirrowen_cli {
 

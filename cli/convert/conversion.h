@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "cli/formats/codec.h"
+#include "cli/formats/core/codec.h"
 #include "mirrowen.h"
 
 namespace mirrowen_cli {

@@ -21,7 +21,8 @@
 #include "cli/convert/endpoint.h"
 #include "cli/convert/file_conversion.h"
 #include "cli/convert/image_conversion.h"
-#include "cli/formats/codec.h"
+#include "cli/formats/codec_table.h"
+#include "cli/formats/core/codec.h"
 #include "cli/platform/file_system.h"
 #include "mirrowen.h"
 

@@ -12,8 +12,9 @@
 #include "cli/common/output_format.h"
 #include "cli/convert/pixel_pass.h"
 #include "cli/convert/source.h"
-#include "cli/formats/bitmap_rewrite.h"
-#include "cli/formats/scratch_file.h"
+#include "cli/formats/bitmap/bitmap_rewrite.h"
+#include "cli/formats/codec_table.h"
+#include "cli/formats/core/scratch_file.h"
 #include "cli/platform/file_system.h"
 #include "convert/bitmap_layout.h"
 

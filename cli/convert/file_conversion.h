@@ -14,8 +14,8 @@
 #include "cli/convert/conversion.h"
 #include "cli/convert/endpoint.h"
 #include "cli/convert/image_conversion.h"
-#include "cli/formats/byte_source.h"
-#include "cli/formats/image_format.h"
+#include "cli/formats/core/byte_source.h"
+#include "cli/formats/core/image_format.h"
 
 namespace mirrowen_cli {
 

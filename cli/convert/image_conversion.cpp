@@ -8,6 +8,7 @@
 #include "cli/convert/band_relay.h"
 #include "cli/convert/pixel_pass.h"
 #include "cli/convert/row_store.h"
+#include "cli/formats/codec_table.h"
 
 namespace mirrowen_cli {
 

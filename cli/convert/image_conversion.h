@@ -12,8 +12,8 @@
 
 #include "cli/common/byte_sink.h"
 #include "cli/convert/conversion.h"
-#include "cli/formats/byte_source.h"
-#include "cli/formats/codec.h"
+#include "cli/formats/core/byte_source.h"
+#include "cli/formats/core/codec.h"
 
 namespace mirrowen_cli {
 

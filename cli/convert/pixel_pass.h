@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/convert/conversion.h"
-#include "cli/formats/pixel_band.h"
+#include "cli/formats/core/pixel_band.h"
 
 namespace mirrowen_cli {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/formats/pixel_band.h"
-#include "cli/formats/scratch_file.h"
+#include "cli/formats/core/pixel_band.h"
+#include "cli/formats/core/scratch_file.h"
 
 namespace mirrowen_cli {
 

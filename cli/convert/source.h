@@ -14,7 +14,7 @@
 #include "cli/common/bytes.h"
 #include "cli/common/console.h"
 #include "cli/convert/endpoint.h"
-#include "cli/formats/byte_source.h"
+#include "cli/formats/core/byte_source.h"
 #include "cli/platform/file_system.h"
 
 namespace mirrowen_cli {

@@ -19,9 +19,9 @@
 #include <new>
 
 #include "cli/formats/codecs.h"
-#include "cli/formats/exif_orientation.h"
-#include "cli/formats/library_step.h"
-#include "cli/formats/reader_checks.h"
+#include "cli/formats/core/exif_orientation.h"
+#include "cli/formats/core/library_step.h"
+#include "cli/formats/core/reader_checks.h"
 
 namespace mirrowen_cli {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "cli/formats/codecs.h"
-#include "cli/formats/exif_orientation.h"
-#include "cli/formats/reader_checks.h"
-#include "cli/formats/scratch_file.h"
+#include "cli/formats/core/exif_orientation.h"
+#include "cli/formats/core/reader_checks.h"
+#include "cli/formats/core/scratch_file.h"
 
 namespace mirrowen_cli {
 

@@ -7,8 +7,9 @@
 #include "cli/common/usage_error.h"
 #include "cli/convert/endpoint.h"
 #include "cli/convert/image_conversion.h"
-#include "cli/formats/bitmap_file.h"
-#include "cli/formats/codec.h"
+#include "cli/formats/bitmap/bitmap_file.h"
+#include "cli/formats/codec_table.h"
+#include "cli/formats/core/codec.h"
 #include "cli/model/chart.h"
 #include "cli/model/model_commands.h"
 

@@ -10,7 +10,8 @@
 
 #include "bitmap_form_cases.h"
 #include "chart_files.h"
-#include "cli/formats/codec.h"
+#include "cli/formats/codec_table.h"
+#include "cli/formats/core/codec.h"
 #include "image_magick.h"
 
 namespace {

@@ -22,7 +22,8 @@
 
 #include "chart_files.h"
 #include "cli/common/printable.h"
-#include "cli/formats/codec.h"
+#include "cli/formats/codec_table.h"
+#include "cli/formats/core/codec.h"
 #include "test_bitmap.h"
 
 namespace {

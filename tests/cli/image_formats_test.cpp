@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "chart_files.h"
-#include "cli/formats/codec.h"
+#include "cli/formats/codec_table.h"
+#include "cli/formats/core/codec.h"
 #include "hive_writer.h"
 #include "image_blocks.h"
 #include "image_magick.h"
