@@ -13,7 +13,6 @@ void AppendEscaped(char c, bool inQuotes, std::string* out) {
         case '\n': *out += "\\n"; return;
         case '\r': *out += "\\r"; return;
         case '\t': *out += "\\t"; return;
-        case '\\': *out += "\\\\"; return;
         case '\'':
             *out += inQuotes ? "\\'" : "'";
             return;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/common/result_text.h"
 
-#include <cstring>
-
 #include "mirrowen.h"
 
 namespace mirrowen_cli {
@@ -27,19 +25,6 @@ std::string SettingsResultText(std::int32_t result) {
             return "the colour-follow settings could not be read (system error " +
                    std::to_string(result) + ")";
     }
-}
-
-std::string PathResultText(std::int32_t result) {
-    if (result == 0) {
-        return "the destination file was written";
-    }
-    if (result > 0) {
-        // The runtime library's error number from opening one of the files.
-        return std::string("the source or the destination file could not be opened: ") +
-               std::strerror(result);
-    }
-    return "the file could not be converted: a path is longer than 260 bytes, memory ran out, "
-           "or the destination could not be written whole";
 }
 
 }  // namespace mirrowen_cli

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,12 +83,6 @@ private:
     std::string path_;
     std::string error_;
 };
-
-// `path` as the library's functions take a path: unchanged outside Windows;
-// on Windows in the process's code page, which is UTF-8 when the command's
-// manifest is honoured (Windows 10 version 1903 and later). Nothing when
-// the path has characters that code page lacks.
-std::optional<std::string> LibraryPath(const std::string& path);
 
 // Whether the standard error stream is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();

@@ -136,8 +136,6 @@ TemporaryFile::~TemporaryFile() {
     }
 }
 
-std::optional<std::string> LibraryPath(const std::string& path) { return path; }
-
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace mirrowen_cli

@@ -175,30 +175,6 @@ TemporaryFile::~TemporaryFile() {
     }
 }
 
-std::optional<std::string> LibraryPath(const std::string& path) {
-    // With the manifest honoured the process's code page is UTF-8, and the
-    // runtime takes the path as it is.
-    const UINT codePage = GetACP();
-    if (codePage == CP_UTF8) {
-        return path;
-    }
-    const std::wstring wide = WideFromUtf8(path);
-    if (wide.empty()) {
-        return path.empty() ? std::optional<std::string>(path) : std::nullopt;
-    }
-    BOOL lossy = FALSE;
-    const int size =
-        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(),
-                            static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
-    if (size <= 0 || lossy) {
-        return std::nullopt;
-    }
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                        narrow.data(), size, nullptr, &lossy);
-    return narrow;
-}
-
 bool StandardErrorIsTerminal() {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;

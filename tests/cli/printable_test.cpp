@@ -26,7 +26,7 @@ const PrintableCase kCases[] = {
     {"other_controls", std::string("\x01\x1b[2J\x7f", 6), std::string::npos, "\\x01\\x1B[2J\\x7F",
      "'\\x01\\x1B[2J\\x7F'"},
     {"nul", std::string("a\0b", 3), std::string::npos, "a\\x00b", "'a\\x00b'"},
-    {"backslash", "C:\\tmp", std::string::npos, "C:\\\\tmp", "'C:\\\\tmp'"},
+    {"backslash_kept", "C:\\tmp\\a.bmp", std::string::npos, "C:\\tmp\\a.bmp", "'C:\\tmp\\a.bmp'"},
     {"quote", "it's", std::string::npos, "it's", "'it\\'s'"},
     {"utf8_kept", "\xE6\x97\xA5\xD7\xA9.png", std::string::npos, "\xE6\x97\xA5\xD7\xA9.png",
      "'\xE6\x97\xA5\xD7\xA9.png'"},
