@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "scratch_directory.h"
+#include "target_program.h"
 #include "test_raster.h"
 
 namespace {
@@ -38,7 +39,7 @@ public:
         if (pipe2(errPipe, O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe");
         }
-        std::vector<std::string> argv = {MIRROWEN_FILTER_PROGRAM};
+        std::vector<std::string> argv = mirrowen_test::TargetProgramArgs(MIRROWEN_FILTER_PROGRAM);
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> argp;
         for (std::string& arg : argv) {
@@ -56,7 +57,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-        const int spawned = posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+        const int spawned =
+            posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(errPipe[1]);
         if (spawned != 0) {
