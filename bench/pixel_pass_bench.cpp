@@ -13,6 +13,7 @@
 #endif
 
 #include "color/blackbody_gains.h"
+#include "convert/kernels/kernel_choice.h"
 #include "convert/kernels/kernel_dispatch.h"
 #include "mirrowen.h"
 #include "platform/processor.h"
@@ -155,6 +156,10 @@ void InPlaceInTurns(benchmark::State& state, std::int32_t cct, RgbTriple factors
 
 // One kernel forced, with the channel factors of the setting above.
 void InPlaceKernel(benchmark::State& state, PixelKernel kernel) {
+    if (!mirrowen::PixelKernelRuns(kernel, mirrowen::QueryProcessorFeatures())) {
+        state.SkipWithError("kernel not available here");
+        return;
+    }
     std::vector<std::uint8_t>& page = Page();
     RgbTriple gains;
     mirrowen::TemperatureToGains(mirrowen::CctToTemperature(kPrintCct), &gains);
@@ -164,7 +169,7 @@ void InPlaceKernel(benchmark::State& state, PixelKernel kernel) {
     for (auto _ : state) {
         if (mirrowen::ConvertPixels(kernel, channel, kPageWidth, kPageHeight, kPageStride,
                                     page.data(), page.data()) != kernel) {
-            state.SkipWithError("kernel not available here");
+            state.SkipWithError("the kernel gave way to the table kernel");
         }
         benchmark::ClobberMemory();
     }

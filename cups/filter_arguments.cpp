@@ -7,10 +7,12 @@
 #include <cstring>
 #include <system_error>
 
+#include "job_options.h"
+
 namespace mirrowen_filter {
 
-const char kFollowOption[] = "mirrowen-color-follow";
-const char kCctOption[] = "mirrowen-cct";
+using mirrowen::kCctOption;
+using mirrowen::kFollowOption;
 
 namespace {
 
@@ -59,14 +61,15 @@ bool ParseFollowRequest(const std::string& options, FollowRequest* request, std:
     FollowRequest result;
     bool ok = true;
     if (const char* mode = cupsGetOption(kFollowOption, count, parsed)) {
-        if (std::strcmp(mode, "auto") == 0) {
+        if (std::strcmp(mode, mirrowen::kFollowAuto) == 0) {
             result.mode = FollowMode::kAuto;
-        } else if (std::strcmp(mode, "manual") == 0) {
+        } else if (std::strcmp(mode, mirrowen::kFollowManual) == 0) {
             result.mode = FollowMode::kManual;
-        } else if (std::strcmp(mode, "off") == 0) {
+        } else if (std::strcmp(mode, mirrowen::kFollowOff) == 0) {
             result.mode = FollowMode::kOff;
         } else {
-            *error = std::string(kFollowOption) + "=" + mode + " is not off, auto or manual";
+            *error = std::string(kFollowOption) + "=" + mode + " is not " + mirrowen::kFollowOff +
+                     ", " + mirrowen::kFollowAuto + " or " + mirrowen::kFollowManual;
             ok = false;
         }
     }

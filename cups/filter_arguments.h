@@ -18,13 +18,9 @@ enum class FollowMode { kAuto, kManual, kOff };
 
 struct FollowRequest {
     FollowMode mode = FollowMode::kAuto;
-    bool hasCct = false;  // mirrowen-cct was given
+    bool hasCct = false;  // mirrowen-cct was given (job_options.h)
     std::int32_t cct = 0;
 };
-
-// The job option names.
-extern const char kFollowOption[];  // mirrowen-color-follow=off|auto|manual
-extern const char kCctOption[];     // mirrowen-cct=N, a whole number in the 32-bit range
 
 struct FilterCommandLine {
     std::string options;     // argv[5]

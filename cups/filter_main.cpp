@@ -33,12 +33,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// The folder CUPS gives the filter for its files, /tmp without one.
-std::string TemporaryRoot() {
-    const char* dir = std::getenv("TMPDIR");
-    return dir != nullptr && dir[0] == '/' ? std::string(dir) : std::string("/tmp");
-}
-
 // What stopped a stream early, for the ERROR line.
 std::string StreamProblem(const DescriptorState& state, const char* what) {
     if (state.error != 0) {
@@ -69,12 +63,9 @@ int Run(int argc, const char* const* argv) {
 
     JobSetting setting;
     std::vector<std::string> messages;
-    const bool read = ReadJobSetting(request, TemporaryRoot(), &setting, &messages, &error);
+    ReadJobSetting(request, &setting, &messages);
     for (const std::string& message : messages) {
         WriteMessage(message);
-    }
-    if (!read) {
-        return Fail("cannot read the colour-follow settings: " + error);
     }
     if (setting.convert && !SettingConverts(setting)) {
         return Fail("BmpBufferConvert refuses the setting " + std::to_string(setting.cct));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The setting and factors a job is converted at, read with the library's
-// own rules: GetTemperFollowValue, over a per-user settings file that states
-// the job's mode, and the machine-wide settings file found through
-// XDG_CONFIG_DIRS as usual.
+// The setting and factors a job is converted at, read by the library's own
+// rules: the job's mode in place of the user's settings, and in automatic
+// mode the machine-wide settings file found through XDG_CONFIG_DIRS as
+// usual, read as GetTemperFollowValue reads it.
 #ifndef MIRROWEN_CUPS_JOB_SETTINGS_H
 #define MIRROWEN_CUPS_JOB_SETTINGS_H
 
@@ -21,18 +21,11 @@ struct JobSetting {
     RgbTriple factors = {1.0, 1.0, 1.0};
 };
 
-// The per-user settings file (user.reg) that states `request`: off 0,
-// automatic 1, manual 2 with its ManualCCT when one is given.
-std::string UserSettingsFile(const FollowRequest& request);
-
-// Writes that file into a fresh private folder below `temporaryRoot`
-// (CUPS gives each filter its TMPDIR), points XDG_CONFIG_HOME at the folder,
-// calls GetTemperFollowValue once, then restores XDG_CONFIG_HOME and removes
-// the folder. Adds WARNING: and DEBUG: lines for the job's log to
-// `messages`. Returns false with `*error` when the file cannot be written or
-// the call fails.
-bool ReadJobSetting(const FollowRequest& request, const std::string& temporaryRoot,
-                    JobSetting* setting, std::vector<std::string>* messages, std::string* error);
+// Reads the setting and factors that `request` asks for, writing nothing
+// and changing no environment. Adds WARNING: and DEBUG: lines for the job's
+// log to `messages`.
+void ReadJobSetting(const FollowRequest& request, JobSetting* setting,
+                    std::vector<std::string>* messages);
 
 }  // namespace mirrowen_filter
 

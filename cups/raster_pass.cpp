@@ -24,7 +24,7 @@ std::string PageText(unsigned page) { return "page " + std::to_string(page); }
 
 }  // namespace
 
-bool IsConvertedPage(const cups_page_header2_t& header) {
+bool ConvertsPageForm(const cups_page_header2_t& header) {
     const bool rgb = header.cupsColorSpace == CUPS_CSPACE_RGB ||
                      header.cupsColorSpace == CUPS_CSPACE_SRGB ||
                      header.cupsColorSpace == CUPS_CSPACE_ADOBERGB;
@@ -48,7 +48,7 @@ PassResult CopyRasterPages(cups_raster_t* in, cups_raster_t* out, const JobSetti
     cups_page_header2_t header;
     while (cupsRasterReadHeader2(in, &header)) {
         const unsigned page = result.pages + 1;
-        const bool convert = setting.convert && IsConvertedPage(header);
+        const bool convert = setting.convert && ConvertsPageForm(header);
         log("DEBUG: " + PageText(page) + ": " + std::to_string(header.cupsWidth) + "x" +
             std::to_string(header.cupsHeight) + ", " + std::to_string(header.cupsBitsPerPixel) +
             " bits per pixel, colour space " + std::to_string(header.cupsColorSpace) + ": " +

@@ -20,10 +20,12 @@ namespace mirrowen_filter {
 // fit, whole pixels always.
 constexpr std::size_t kBandBytes = 3 << 19;
 
-// True for pages that are converted: 8 bits per colour, chunky order,
+// Whether the page that `header` describes has a form this filter converts
+// (when the job's setting converts at all): 8 bits per colour, chunky order,
 // 24 bits per pixel, an RGB, sRGB or Adobe RGB colour space and lines of
-// exactly three bytes per pixel.
-bool IsConvertedPage(const cups_page_header2_t& header);
+// exactly three bytes per pixel. Pages of any other form are copied byte
+// for byte.
+bool ConvertsPageForm(const cups_page_header2_t& header);
 
 // True when BmpBufferConvert accepts the setting (it refuses settings
 // whose gains are not finite, such as strongly negative ones).

@@ -48,24 +48,46 @@ __attribute__((target("ssse3"))) void SwapSsse3(std::uint8_t* bytes, std::size_t
         const __m128i b = _mm_loadu_si128(p + 1);
         const __m128i c = _mm_loadu_si128(p + 2);
         _mm_storeu_si128(p, _mm_or_si128(Take<0, 0>(a), Take<0, 1>(b)));
-        _mm_storeu_si128(p + 1, _mm_or_si128(_mm_or_si128(Take<1, 0>(a), Take<1, 1>(b)), Take<1, 2>(c)));
+        _mm_storeu_si128(p + 1,
+                         _mm_or_si128(_mm_or_si128(Take<1, 0>(a), Take<1, 1>(b)), Take<1, 2>(c)));
         _mm_storeu_si128(p + 2, _mm_or_si128(Take<2, 1>(b), Take<2, 2>(c)));
     }
     SwapBytewise(bytes + 3 * done, pixels - done);
 }
 #endif
 
+// Asked once, when the filter is loaded, and only read afterwards.
+const SwapMethod kMethodInUse = SwapMethodFor(mirrowen::QueryProcessorFeatures());
+
 }  // namespace
 
-void SwapRedAndBlue(std::uint8_t* bytes, std::size_t pixels) {
+SwapMethod SwapMethodFor(const mirrowen::ProcessorFeatures& processor) {
 #if defined(MIRROWEN_SWAP_SSSE3)
-    static const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
-    if (kHasSsse3) {
+    if (processor.ssse3) {
+        return SwapMethod::kSsse3;
+    }
+#else
+    static_cast<void>(processor);
+#endif
+    return SwapMethod::kBytewise;
+}
+
+SwapMethod SwapMethodInUse() { return kMethodInUse; }
+
+void SwapRedAndBlueWith(SwapMethod method, std::uint8_t* bytes, std::size_t pixels) {
+#if defined(MIRROWEN_SWAP_SSSE3)
+    if (method == SwapMethod::kSsse3) {
         SwapSsse3(bytes, pixels);
         return;
     }
+#else
+    static_cast<void>(method);
 #endif
     SwapBytewise(bytes, pixels);
+}
+
+void SwapRedAndBlue(std::uint8_t* bytes, std::size_t pixels) {
+    SwapRedAndBlueWith(kMethodInUse, bytes, pixels);
 }
 
 }  // namespace mirrowen_filter

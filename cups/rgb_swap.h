@@ -7,11 +7,29 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/processor.h"
+
 namespace mirrowen_filter {
 
-// Swaps bytes 0 and 2 of each of `pixels` three-byte pixels at `bytes`:
-// with SSSE3 byte shuffles, 16 pixels at a time, where the processor has
-// them (x86), and byte by byte otherwise.
+// How the bytes are swapped; both give the same bytes.
+enum class SwapMethod {
+    kBytewise,  // one pixel at a time, everywhere
+    kSsse3,     // SSSE3 byte shuffles, 16 pixels at a time (x86 builds)
+};
+
+// The method for a processor with `processor`: SSSE3 in x86 builds on
+// processors that have it, otherwise byte by byte.
+SwapMethod SwapMethodFor(const mirrowen::ProcessorFeatures& processor);
+
+// The method SwapRedAndBlue uses: SwapMethodFor the features that
+// mirrowen::QueryProcessorFeatures found when the filter was loaded.
+SwapMethod SwapMethodInUse();
+
+// Swaps bytes 0 and 2 of each of `pixels` three-byte pixels at `bytes` with
+// `method`, which must be one that SwapMethodFor gives on this processor.
+void SwapRedAndBlueWith(SwapMethod method, std::uint8_t* bytes, std::size_t pixels);
+
+// The same with SwapMethodInUse().
 void SwapRedAndBlue(std::uint8_t* bytes, std::size_t pixels);
 
 }  // namespace mirrowen_filter

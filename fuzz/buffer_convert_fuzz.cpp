@@ -7,8 +7,8 @@
 // blue factors (doubles), a flag byte (bit 0: null pixels, bit 1: null
 // factors, bit 2: null image, bits 3-5: the kernel, modulo one more than the
 // kernels: 0 is BmpBufferConvert itself with the kernels chosen at load
-// time, k the k-th kernel of the name table, for every size, behind the same
-// checks), then the
+// time, k the k-th kernel of the name table as MIRROWEN_KERNEL would choose
+// it on this processor, for every size, behind the same checks), then the
 // pixel bytes, repeated to fill the block. Checked: the result is 0 or -1;
 // -1 exactly for the records that are refused, and then nothing changed;
 // after 0 the factor triple follows the zero-red rule and every byte, row
@@ -22,10 +22,12 @@
 
 #include "color/blackbody_gains.h"
 #include "convert/buffer_convert.h"
+#include "convert/kernels/kernel_choice.h"
 #include "convert/kernels/pixel_kernels.h"
 #include "convert/kernels/scalar_kernel.h"
 #include "convert/row_layout.h"
 #include "fuzz_input.h"
+#include "load_time.h"
 #include "mirrowen.h"
 
 namespace {
@@ -85,14 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RgbTriple gains = {1.0, 1.0, 1.0};
     const bool gainsOk =
         cct == 0 || mirrowen::TemperatureToGains(mirrowen::CctToTemperature(cct), &gains) == 0;
-    const bool refused = nullImage || nullFactors || badRecord || (nullPixels && hasPixels) || !gainsOk;
+    const bool refused =
+        nullImage || nullFactors || badRecord || (nullPixels && hasPixels) || !gainsOk;
 
     const BmpBuffer* const record = nullImage ? nullptr : &image;
     RgbTriple* const triple = nullFactors ? nullptr : &factors;
+    const char* const named = kernel == 0 ? nullptr : mirrowen::kPixelKernelNames[kernel - 1].name;
     const std::int32_t result =
         kernel == 0 ? BmpBufferConvert(record, triple, cct)
                     : mirrowen::ConvertBuffer(
-                          mirrowen::OnlyKernel(mirrowen::kPixelKernelNames[kernel - 1].kernel),
+                          mirrowen::ChoosePixelKernels(named, mirrowen::kLoadTime.processor),
                           record, triple, cct);
     Check(result == 0 || result == -1, "result is 0 or -1");
     Check((result == -1) == refused, "-1 exactly for refused records");

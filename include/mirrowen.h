@@ -20,8 +20,9 @@
 #define MIRROWEN_VERSION_MINOR 0
 #define MIRROWEN_VERSION_PATCH 0
 
-/* Results that callers test. Every function returns MIRROWEN_OK on success
- * and MIRROWEN_FAILED for a failure that has no number of its own. */
+/* The results, each number given here once; the functions below name them.
+ * Every function returns MIRROWEN_OK on success and MIRROWEN_FAILED for a
+ * failure that has no result of its own. */
 #define MIRROWEN_OK 0
 #define MIRROWEN_FAILED (-1)
 /* GetTemperFollowValue: colour follow is off, or manual mode found the
@@ -34,9 +35,10 @@
 #define MIRROWEN_ERROR_NOT_ENOUGH_MEMORY 8  /* no memory to read a settings file */
 #define MIRROWEN_ERROR_MORE_DATA 234        /* the value is longer than can be read */
 #define MIRROWEN_ERROR_BADDB 1009           /* a settings file is no valid .reg file */
-/* BmpPathConvert: both paths name the same file, which is left unchanged
- * (the same number as the runtime's "access denied", EACCES). Other positive
- * results are the runtime's error numbers from opening a file. */
+/* BmpPathConvert: both paths name the same file, which is left unchanged.
+ * It is the runtime's "access denied" error number (EACCES), which a failed
+ * open also returns; other positive results are the runtime's error numbers
+ * from opening a file. */
 #define MIRROWEN_SAME_FILE 13
 
 /* MIRROWEN_CALL: the platform's standard calling convention (__stdcall on
@@ -100,23 +102,28 @@ typedef struct BmpBuffer {
  * Windows the two hives are the files mirrowen/user.reg and
  * mirrowen/system.reg of the XDG configuration directories (see README.md).
  *
- * factors  written: 1, 1, 1 unless the result is 0; then 0, 0, 0 in manual
- *          mode, or in automatic mode the three factors in [0, 1], each 0
- *          where it cannot be read.
- * cct      written: 5000 unless the result is 0; then the manual setting, or
- *          in automatic mode the sensor's setting (0 where it cannot be read).
+ * factors  written: 1, 1, 1 unless the result is MIRROWEN_OK; then 0, 0, 0
+ *          in manual mode, or in automatic mode the three factors in [0, 1],
+ *          each 0 where it cannot be read.
+ * cct      written: 5000 unless the result is MIRROWEN_OK; then the manual
+ *          setting, or in automatic mode the sensor's setting (0 where it
+ *          cannot be read).
  *
  * Returns
- *    0  the settings were read and copied out (manual or automatic mode);
- *   -1  `cct` is null (nothing written) or `factors` is null (only `cct`
- *       written);
- *    3  colour follow is off (AutoColorFollow 0), or manual mode found a
- *       ManualCCT of 0;
- *   other positive numbers: in manual mode (AutoColorFollow 2, or absent or
- *       unreadable), the Windows error number with which opening the current
- *       user's key or reading ManualCCT failed: 2 no such key or value,
- *       5 access denied, 234 a value longer than four bytes, 1009 a hive
- *       file that does not follow the .reg format.
+ *   MIRROWEN_OK          the settings were read and copied out (manual or
+ *                        automatic mode);
+ *   MIRROWEN_FAILED      `cct` is null (nothing written) or `factors` is null
+ *                        (only `cct` written);
+ *   MIRROWEN_FOLLOW_OFF  colour follow is off (AutoColorFollow 0), or manual
+ *                        mode found a ManualCCT of 0;
+ *   MIRROWEN_ERROR_...   in manual mode (AutoColorFollow 2, or absent or
+ *                        unreadable), the Windows error number with which
+ *                        opening the current user's key or reading ManualCCT
+ *                        failed: MIRROWEN_ERROR_FILE_NOT_FOUND no such key or
+ *                        value, MIRROWEN_ERROR_ACCESS_DENIED access denied,
+ *                        MIRROWEN_ERROR_MORE_DATA a value longer than four
+ *                        bytes, MIRROWEN_ERROR_BADDB a hive file that does not
+ *                        follow the .reg format.
  */
 MIRROWEN_API int32_t MIRROWEN_CALL GetTemperFollowValue(RgbTriple* factors, int32_t* cct);
 
@@ -131,10 +138,10 @@ MIRROWEN_API int32_t MIRROWEN_CALL GetTemperFollowValue(RgbTriple* factors, int3
  *
  * The memory at `pixels` must hold (height - 1) * stride + 3 * width bytes.
  *
- * Returns 0 when the image was converted, or -1 with the pixels and the
- * triple untouched when: `image` is null; bitsPerPixel is below 24;
- * bitsPerPixel * width does not fit 32 bits; `pixels` is null while there
- * are pixels to convert; `factors` is null.
+ * Returns MIRROWEN_OK when the image was converted, or MIRROWEN_FAILED with
+ * the pixels and the triple untouched when: `image` is null; bitsPerPixel is
+ * below 24; bitsPerPixel * width does not fit 32 bits; `pixels` is null
+ * while there are pixels to convert; `factors` is null.
  */
 MIRROWEN_API int32_t MIRROWEN_CALL BmpBufferConvert(const BmpBuffer* image, RgbTriple* factors,
                                                     int32_t cct);
@@ -166,20 +173,21 @@ MIRROWEN_API int32_t MIRROWEN_CALL BmpBufferConvert(const BmpBuffer* image, RgbT
  * converted: every failure before that leaves it as it was.
  *
  * Returns
- *    0  the destination was written;
- *   -1  a path is null or longer than 260 bytes; the file is refused (see
- *       above: another depth, compression or header form, a negative
- *       height, a width or height out of range, a pixel data offset inside
- *       the headers or beyond the file, a colour profile on the rows) or is
- *       shorter than its headers, rows and profile; the memory for
- *       the image cannot be obtained; `factors` is null; or writing or
- *       closing a file failed, in which case the destination keeps what was
- *       written;
- *   13  both paths name the same file (by any spelling or link), which is
- *       left unchanged;
+ *   MIRROWEN_OK         the destination was written;
+ *   MIRROWEN_FAILED     a path is null or longer than 260 bytes; the file is
+ *                       refused (see above: another depth, compression or
+ *                       header form, a negative height, a width or height
+ *                       out of range, a pixel data offset inside the headers
+ *                       or beyond the file, a colour profile on the rows) or
+ *                       is shorter than its headers, rows and profile; the
+ *                       memory for the image cannot be obtained; `factors`
+ *                       is null; or writing or closing a file failed, in
+ *                       which case the destination keeps what was written;
+ *   MIRROWEN_SAME_FILE  both paths name the same file (by any spelling or
+ *                       link), which is left unchanged;
  *   other positive numbers: the runtime's error number from opening the
- *       source or the destination, such as 2 for a missing file or
- *       directory or 13 for access denied.
+ *       source or the destination, such as ENOENT for a missing file or
+ *       directory or EACCES for access denied.
  */
 MIRROWEN_API int32_t MIRROWEN_CALL BmpPathConvert(const char* srcBmppath, const char* dstBmppath,
                                                   RgbTriple* factors, int32_t cct);

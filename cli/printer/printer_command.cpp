@@ -11,32 +11,48 @@
 #include "cli/printer/cups_queue.h"
 #include "cli/printer/ppd_routes.h"
 #include "cli/printer/printer_command.h"
+#include "job_options.h"
 
 namespace mirrowen_cli {
 
 namespace {
 
-const char kUsage[] =
-    "Usage: mirrowen printer add QUEUE DEVICE-URI [--follow MODE] [--cct N]\n"
-    "  or:  mirrowen printer set QUEUE [--follow MODE] [--cct N]\n"
-    "\n"
-    "Makes or changes a CUPS queue so that its raster goes through the mirrowen\n"
-    "filter. add makes the IPP Everywhere queue QUEUE for the printer at\n"
-    "DEVICE-URI (lpadmin -m everywhere), waits until cupsd has written its PPD,\n"
-    "sends the PPD's raster (image/pwg-raster, image/urf) through the filter,\n"
-    "removes the routes that would skip it, sets the queue defaults and enables\n"
-    "the queue. set does the same to an existing queue without enabling it:\n"
-    "after its PPD was made afresh, or to change the defaults.\n"
-    "\n"
-    "  --follow MODE   the queue default of the job option mirrowen-color-follow:\n"
-    "                  auto (the default) follows the machine-wide automatic\n"
-    "                  settings, manual the setting --cct N, off leaves the\n"
-    "                  pages unchanged\n"
-    "  --cct N         the queue default of mirrowen-cct, with --follow manual\n"
-    "\n"
-    "A job overrides the defaults with the options mirrowen-color-follow=MODE\n"
-    "and mirrowen-cct=N (lp -o NAME=VALUE). The CUPS server is the one lpadmin\n"
-    "uses (CUPS_SERVER).\n";
+using mirrowen::kCctOption;
+using mirrowen::kFollowAuto;
+using mirrowen::kFollowManual;
+using mirrowen::kFollowOff;
+using mirrowen::kFollowOption;
+
+// The usage text, with the job options' names.
+std::string UsageText() {
+    const std::string follow = kFollowOption;
+    const std::string cct = kCctOption;
+    return "Usage: mirrowen printer add QUEUE DEVICE-URI [--follow MODE] [--cct N]\n"
+           "  or:  mirrowen printer set QUEUE [--follow MODE] [--cct N]\n"
+           "\n"
+           "Makes or changes a CUPS queue so that its raster goes through the mirrowen\n"
+           "filter. add makes the IPP Everywhere queue QUEUE for the printer at\n"
+           "DEVICE-URI (lpadmin -m everywhere), waits until cupsd has written its PPD,\n"
+           "sends the PPD's raster (image/pwg-raster, image/urf) through the filter,\n"
+           "removes the routes that would skip it, sets the queue defaults and enables\n"
+           "the queue. set does the same to an existing queue without enabling it:\n"
+           "after its PPD was made afresh, or to change the defaults.\n"
+           "\n"
+           "  --follow MODE   the queue default of the job option " + follow + ":\n"
+           "                  auto (the default) follows the machine-wide automatic\n"
+           "                  settings, manual the setting --cct N, off leaves the\n"
+           "                  pages unchanged\n"
+           "  --cct N         the queue default of " + cct + ", with --follow manual\n"
+           "\n"
+           "A job overrides the defaults with the options " + follow + "=MODE\n"
+           "and " + cct + "=N (lp -o NAME=VALUE). The CUPS server is the one lpadmin\n"
+           "uses (CUPS_SERVER).\n";
+}
+
+// The name of the queue's default for a job option.
+std::string QueueDefault(const char* option) {
+    return std::string(option) + mirrowen::kQueueDefaultSuffix;
+}
 
 const char kFilterName[] = "mirrowen";
 // cupsd gives up on a printer that does not answer within 30 s.
@@ -47,7 +63,7 @@ struct PrinterRequest {
     bool add = false;
     std::string queue;
     std::string deviceUri;
-    std::string follow = "auto";
+    std::string follow = kFollowAuto;
     bool hasCct = false;
     std::int32_t cct = 0;
 };
@@ -83,7 +99,7 @@ bool IsDeviceUri(const std::string& uri) {
 }
 
 bool Usage(std::ostream& err, const std::string& problem) {
-    err << "mirrowen printer: " << problem << "\n\n" << kUsage;
+    err << "mirrowen printer: " << problem << "\n\n" << UsageText();
     return false;
 }
 
@@ -97,8 +113,11 @@ bool ParsePrinterRequest(const Arguments& args, PrinterRequest* request, std::os
         std::string value;
         bool missing = false;
         if (TakeOption(args, &i, "--follow", &value, &missing)) {
-            if (missing || (value != "auto" && value != "manual" && value != "off")) {
-                return Usage(err, "--follow takes auto, manual or off");
+            const bool mode =
+                value == kFollowAuto || value == kFollowManual || value == kFollowOff;
+            if (missing || !mode) {
+                return Usage(err, std::string("--follow takes ") + kFollowAuto + ", " +
+                                      kFollowManual + " or " + kFollowOff);
             }
             request->follow = value;
         } else if (TakeOption(args, &i, "--cct", &value, &missing)) {
@@ -116,8 +135,8 @@ bool ParsePrinterRequest(const Arguments& args, PrinterRequest* request, std::os
     if (positional.size() != wanted) {
         return Usage(err, request->add ? "add takes QUEUE and DEVICE-URI" : "set takes QUEUE");
     }
-    if (request->hasCct && request->follow != "manual") {
-        return Usage(err, "--cct goes with --follow manual");
+    if (request->hasCct && request->follow != kFollowManual) {
+        return Usage(err, std::string("--cct goes with --follow ") + kFollowManual);
     }
     request->queue = positional[0];
     if (!IsQueueName(request->queue)) {
@@ -164,11 +183,12 @@ bool RouteQueue(const PrinterRequest& request, bool enable, std::ostream& out, s
         err << "mirrowen printer: " << problem << "; " << request.queue << " is left as it was\n";
         return false;
     }
-    std::vector<std::string> args = {"-o", "mirrowen-color-follow-default=" + request.follow};
+    std::vector<std::string> args = {"-o", QueueDefault(kFollowOption) + "=" + request.follow};
     if (request.hasCct) {
-        args.insert(args.end(), {"-o", "mirrowen-cct-default=" + std::to_string(request.cct)});
+        args.insert(args.end(),
+                    {"-o", QueueDefault(kCctOption) + "=" + std::to_string(request.cct)});
     } else {
-        args.insert(args.end(), {"-R", "mirrowen-cct-default"});
+        args.insert(args.end(), {"-R", QueueDefault(kCctOption)});
     }
     if (enable) {
         args.push_back("-E");
@@ -205,7 +225,7 @@ bool RouteQueue(const PrinterRequest& request, bool enable, std::ostream& out, s
 
 int RunPrinter(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (WantsHelp(args)) {
-        out << kUsage;
+        out << UsageText();
         return kExitSuccess;
     }
     PrinterRequest request;

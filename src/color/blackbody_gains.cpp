@@ -103,25 +103,25 @@ std::int32_t TemperatureToGains(std::int32_t kelvin, RgbTriple* gains) {
     const double m = red > green ? red : green;
     const double divisor = m > blue ? m : blue;
     if (gains == nullptr) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     const RgbTriple out = {red / divisor, green / divisor, blue / divisor};
     // Only reachable for temperatures the setting mapping never yields.
     if (!IsPositiveFinite(out.red) || !IsPositiveFinite(out.green) ||
         !IsPositiveFinite(out.blue)) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     *gains = out;
-    return 0;
+    return MIRROWEN_OK;
 }
 
 std::int32_t SettingToGains(std::int32_t setting, RgbTriple* gains) {
     if (setting == 0) {
         if (gains == nullptr) {
-            return -1;
+            return MIRROWEN_FAILED;
         }
         *gains = RgbTriple{1.0, 1.0, 1.0};
-        return 0;
+        return MIRROWEN_OK;
     }
     return TemperatureToGains(CctToTemperature(setting), gains);
 }

@@ -26,14 +26,15 @@ Vector3 BlackbodyWhite(std::int32_t kelvin);
 
 // Gains that turn the sRGB display white (D65) into the blackbody white at
 // `kelvin` (Bradford adaptation, 1/2.2 gamma), scaled so the largest is
-// exactly 1. Returns 0 with all three written, or -1 with nothing written
-// when `gains` is null or the gains would not be finite and positive.
+// exactly 1. Returns MIRROWEN_OK with all three written, or MIRROWEN_FAILED
+// with nothing written when `gains` is null or the gains would not be finite
+// and positive.
 std::int32_t TemperatureToGains(std::int32_t kelvin, RgbTriple* gains);
 
 // Gains of a colour-temperature setting, as the converters apply them:
 // 1, 1, 1 for the setting 0 (no temperature correction, the model is not
 // consulted), otherwise TemperatureToGains(CctToTemperature(setting)).
-// Returns what TemperatureToGains returns, or 0 for the setting 0.
+// Returns what TemperatureToGains returns, or MIRROWEN_OK for the setting 0.
 std::int32_t SettingToGains(std::int32_t setting, RgbTriple* gains);
 
 }  // namespace mirrowen

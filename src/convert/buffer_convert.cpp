@@ -34,14 +34,14 @@ namespace mirrowen {
 std::int32_t ConvertBuffer(const PixelKernelChoice& kernels, const BmpBuffer* image,
                            RgbTriple* factors, std::int32_t cct) noexcept {
     if (image == nullptr || image->bitsPerPixel < kMinBitsPerPixel) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     std::int32_t stride = 0;
     if (!RowStride(image->bitsPerPixel, image->width, &stride)) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     if (image->pixels == nullptr && image->width > 0 && image->height > 0) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     return ApplyGainPass(kernels, image->width, image->height, stride, image->pixels,
                          image->pixels, factors, cct);

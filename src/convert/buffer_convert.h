@@ -10,9 +10,9 @@
 
 namespace mirrowen {
 
-// What BmpBufferConvert does, with `kernels` (as ConvertPixels gives way)
-// instead of the ones chosen at load time, so that every kernel can be run
-// behind the same checks.
+// What BmpBufferConvert does, with `kernels` (kernels that run here, as
+// ChoosePixelKernels gives them) instead of the ones chosen at load time, so
+// that every kernel can be run behind the same checks.
 std::int32_t ConvertBuffer(const PixelKernelChoice& kernels, const BmpBuffer* image,
                            RgbTriple* factors, std::int32_t cct) noexcept;
 

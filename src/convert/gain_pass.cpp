@@ -11,11 +11,11 @@ std::int32_t ApplyGainPass(const PixelKernelChoice& kernels, std::int32_t width,
                            std::int32_t height, std::int32_t stride, const std::uint8_t* src,
                            std::uint8_t* dst, RgbTriple* factors, std::int32_t cct) {
     RgbTriple gains;
-    if (SettingToGains(cct, &gains) != 0) {
-        return -1;
+    if (SettingToGains(cct, &gains) != MIRROWEN_OK) {
+        return MIRROWEN_FAILED;
     }
     if (factors == nullptr) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     // A zero red factor (either sign) means no factors are set.
     if (factors->red == 0.0) {
@@ -24,13 +24,13 @@ std::int32_t ApplyGainPass(const PixelKernelChoice& kernels, std::int32_t width,
     // Nothing to convert. A negative width can come with a negative stride,
     // so no row may even be located.
     if (width <= 0 || height <= 0) {
-        return 0;
+        return MIRROWEN_OK;
     }
     const ChannelFactors channel = {gains.blue * factors->blue, gains.green * factors->green,
                                     gains.red * factors->red};
     const std::int64_t pixelBytes = std::int64_t{3} * width * height;
     ConvertPixels(KernelForImage(kernels, pixelBytes), channel, width, height, stride, src, dst);
-    return 0;
+    return MIRROWEN_OK;
 }
 
 std::int32_t ApplyGainPass(std::int32_t width, std::int32_t height, std::int32_t stride,

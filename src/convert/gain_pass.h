@@ -13,9 +13,10 @@ namespace mirrowen {
 // Computes the gains for `cct` (1, 1, 1 for 0), replaces a factor triple
 // whose red element is 0 by 1, 1, 1, and writes every pixel of `src`
 // multiplied by gain x factor per channel to `dst` (which may equal `src`),
-// with the kernel of `kernels` for the image's size (as ConvertPixels gives
-// way). Returns 0, or -1 with nothing written when the gains cannot be
-// computed or `factors` is null.
+// with the kernel of `kernels` for the image's size (kernels that run here,
+// as ChoosePixelKernels gives them; see ConvertPixels). Returns MIRROWEN_OK,
+// or MIRROWEN_FAILED with nothing written when the gains cannot be computed
+// or `factors` is null.
 std::int32_t ApplyGainPass(const PixelKernelChoice& kernels, std::int32_t width,
                            std::int32_t height, std::int32_t stride, const std::uint8_t* src,
                            std::uint8_t* dst, RgbTriple* factors, std::int32_t cct);

@@ -118,11 +118,11 @@ namespace mirrowen {
 std::int32_t ConvertBitmapFile(const char* srcBmppath, const char* dstBmppath, RgbTriple* factors,
                                std::int32_t cct, std::size_t pieceBytes) noexcept {
     if (srcBmppath == nullptr || dstBmppath == nullptr || PathTooLong(srcBmppath)) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     Stream source;
     const std::int32_t sourceOpened = OpenForReading(srcBmppath, source.out());
-    if (sourceOpened != 0) {
+    if (sourceOpened != MIRROWEN_OK) {
         return sourceOpened;
     }
 
@@ -134,47 +134,47 @@ std::int32_t ConvertBitmapFile(const char* srcBmppath, const char* dstBmppath, R
     const auto headBytes =
         static_cast<std::size_t>(ReadPieces(source.get(), head, sizeof head, pieceBytes));
     if (std::ferror(source.get()) != 0) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     const BitmapLayout layout = ExamineBitmap(head, headBytes, RegularFileSize(source.get()));
     if (layout.verdict != BitmapVerdict::kConverted) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     const std::uint64_t fileBytes = layout.keptBytes;
     const Bytes image = ObtainBytes(fileBytes);
     if (image == nullptr) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     const auto fromHead = static_cast<std::size_t>(std::min<std::uint64_t>(headBytes, fileBytes));
     std::memcpy(image.get(), head, fromHead);
     const std::uint64_t rest = fileBytes - fromHead;
     if (ReadPieces(source.get(), image.get() + fromHead, rest, pieceBytes) != rest) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     // In place: the pass writes only the pixel bytes it has read, so the
     // padding carries over without a copy.
     std::uint8_t* const pixels = image.get() + layout.pixelOffset;
     if (ApplyGainPass(layout.width, layout.height, layout.rowBytes, pixels, pixels, factors, cct) !=
-        0) {
-        return -1;
+        MIRROWEN_OK) {
+        return MIRROWEN_FAILED;
     }
 
     if (PathTooLong(dstBmppath)) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
-    // 13 when the destination is the source: it is left as it is.
+    // MIRROWEN_SAME_FILE when the destination is the source: it is left as it is.
     Stream destination;
     const std::int32_t destinationOpened =
         OpenDestination(dstBmppath, source.get(), destination.out());
-    if (destinationOpened != 0) {
+    if (destinationOpened != MIRROWEN_OK) {
         return destinationOpened;
     }
     if (!WriteWhole(destination.get(), image.get(), fileBytes, pieceBytes)) {
-        return -1;
+        return MIRROWEN_FAILED;
     }
     const bool sourceClosed = source.Close();
     const bool destinationClosed = destination.Close();
-    return sourceClosed && destinationClosed ? 0 : -1;
+    return sourceClosed && destinationClosed ? MIRROWEN_OK : MIRROWEN_FAILED;
 }
 
 }  // namespace mirrowen

@@ -7,20 +7,23 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "mirrowen.h"
+
 namespace mirrowen {
 
-// Opens `path` for reading in binary mode ("rb"). Returns 0 with `*file`
-// set, or the runtime's error number (2 no such file or directory, 13
-// access denied, ...) with `*file` null; -1 if the runtime gave none.
+// Opens `path` for reading in binary mode ("rb"). Returns MIRROWEN_OK with
+// `*file` set, or the runtime's error number (ENOENT, EACCES, ...) with
+// `*file` null; MIRROWEN_FAILED if the runtime gave none.
 // Outside Windows the stream is closed on exec. Like any program's open,
 // it waits for a writer when `path` is a FIFO.
 std::int32_t OpenForReading(const char* path, std::FILE** file) noexcept;
 
 // Opens `path` for writing in binary mode, creating it if it does not
 // exist, unless it is the file open as `source` (whatever the spelling,
-// through symbolic and hard links): then returns 13, access denied, with
-// nothing changed. Otherwise empties it and returns 0 with `*file` set, or
-// the runtime's error number with `*file` null, as OpenForReading.
+// through symbolic and hard links): then returns MIRROWEN_SAME_FILE (EACCES)
+// with nothing changed. Otherwise empties it and returns MIRROWEN_OK with
+// `*file` set, or the runtime's error number with `*file` null, as
+// OpenForReading.
 //
 // On POSIX systems the identity is that of the opened file (device and
 // inode), compared before anything in it changes, so that no change of the

@@ -11,9 +11,11 @@
 
 namespace mirrowen {
 
+static_assert(MIRROWEN_SAME_FILE == EACCES, "the same file reads as access denied");
+
 namespace {
 
-std::int32_t LastError() { return errno > 0 ? errno : -1; }
+std::int32_t LastError() { return errno > 0 ? errno : MIRROWEN_FAILED; }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -32,7 +34,7 @@ bool NamesFile(const char* path, std::FILE* source) {
 std::int32_t OpenForReading(const char* path, std::FILE** file) noexcept {
     errno = 0;
     *file = std::fopen(path, "rbe");
-    return *file != nullptr ? 0 : LastError();
+    return *file != nullptr ? MIRROWEN_OK : LastError();
 }
 
 std::int32_t OpenDestination(const char* path, std::FILE* source, std::FILE** file) noexcept {
@@ -44,22 +46,22 @@ std::int32_t OpenDestination(const char* path, std::FILE* source, std::FILE** fi
         const std::int32_t error = LastError();
         // A source that cannot be opened for writing (a read-only file
         // system, say) is still reported as the same file.
-        return NamesFile(path, source) ? EACCES : error;
+        return NamesFile(path, source) ? MIRROWEN_SAME_FILE : error;
     }
     struct stat opened = {};
     struct stat read = {};
-    std::int32_t status = 0;
+    std::int32_t status = MIRROWEN_OK;
     if (fstat(fd, &opened) != 0 || fstat(fileno(source), &read) != 0) {
         status = LastError();
     } else if (SameFile(opened, read)) {
-        status = EACCES;
+        status = MIRROWEN_SAME_FILE;
     } else if (S_ISREG(opened.st_mode) && ftruncate(fd, 0) != 0) {
         // Only a regular file is emptied, as an open with O_TRUNC does.
         status = LastError();
     } else {
         *file = fdopen(fd, "wb");
         if (*file != nullptr) {
-            return 0;
+            return MIRROWEN_OK;
         }
         status = LastError();
     }

@@ -10,15 +10,17 @@
 
 namespace mirrowen {
 
+static_assert(MIRROWEN_SAME_FILE == EACCES, "the same file reads as access denied");
+
 namespace {
 
 std::int32_t OpenStream(const char* path, const char* mode, std::FILE** file) {
     const errno_t error = fopen_s(file, path, mode);
     if (error != 0) {
         *file = nullptr;
-        return error > 0 ? error : -1;
+        return error > 0 ? error : MIRROWEN_FAILED;
     }
-    return 0;
+    return MIRROWEN_OK;
 }
 
 bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
@@ -57,7 +59,7 @@ std::int32_t OpenForReading(const char* path, std::FILE** file) noexcept {
 std::int32_t OpenDestination(const char* path, std::FILE* source, std::FILE** file) noexcept {
     if (NamesOpenFile(path, source)) {
         *file = nullptr;
-        return EACCES;
+        return MIRROWEN_SAME_FILE;
     }
     return OpenStream(path, "wb+", file);
 }

@@ -49,16 +49,17 @@ unsigned long long SavedRegisterState() {
 #endif
 }
 
+constexpr unsigned kSsse3 = 1u << 9;                 // leaf 1, ecx
 constexpr unsigned kOsxsave = 1u << 27;              // leaf 1, ecx
 constexpr unsigned kAvx = 1u << 28;                  // leaf 1, ecx
 constexpr unsigned kAvx2 = 1u << 5;                  // leaf 7, ebx
 constexpr unsigned long long kSseAndAvxState = 0x6;  // XCR0: XMM and YMM halves
 
-bool HasAvx2() {
-    if (Cpuid(0, 0).eax < 7) {
+// `features`: leaf 1; `maxLeaf`: the highest leaf the processor answers.
+bool HasAvx2(const CpuidRegisters& features, unsigned maxLeaf) {
+    if (maxLeaf < 7) {
         return false;
     }
-    const CpuidRegisters features = Cpuid(1, 0);
     if ((features.ecx & (kOsxsave | kAvx)) != (kOsxsave | kAvx)) {
         return false;
     }
@@ -70,9 +71,16 @@ bool HasAvx2() {
 
 }  // namespace
 
-ProcessorFeatures QueryProcessorFeatures() noexcept { return ProcessorFeatures{HasAvx2()}; }
+ProcessorFeatures QueryProcessorFeatures() noexcept {
+    const unsigned maxLeaf = Cpuid(0, 0).eax;
+    if (maxLeaf < 1) {
+        return ProcessorFeatures{false, false};
+    }
+    const CpuidRegisters features = Cpuid(1, 0);
+    return ProcessorFeatures{HasAvx2(features, maxLeaf), (features.ecx & kSsse3) != 0};
+}
 #else
-ProcessorFeatures QueryProcessorFeatures() noexcept { return ProcessorFeatures{false}; }
+ProcessorFeatures QueryProcessorFeatures() noexcept { return ProcessorFeatures{false, false}; }
 #endif
 
 }  // namespace mirrowen

@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
-// What the processor offers beyond the instruction set the library is built for.
+// What the processor offers beyond the instruction set the library is built
+// for: the one query that the pixel kernels' choice and the CUPS filter's
+// red and blue swap take their features from.
 #ifndef MIRROWEN_PLATFORM_PROCESSOR_H
 #define MIRROWEN_PLATFORM_PROCESSOR_H
 
 namespace mirrowen {
 
 struct ProcessorFeatures {
-    bool avx2;  // AVX2, with the 256-bit registers saved by the operating system
+    bool avx2;   // AVX2, with the 256-bit registers saved by the operating system
+    bool ssse3;  // SSSE3 (byte shuffles in the 128-bit registers)
 };
 
 // Asks the processor (cpuid) and, for AVX2, the operating system (XCR0).
 // Nothing beyond the baseline on processors other than x86. The answer
-// costs up to microseconds on a virtual machine, so the library asks once,
-// when it is loaded.
+// costs up to microseconds on a virtual machine, so each user asks once,
+// when it is loaded, and keeps the answer as a read-only value.
 ProcessorFeatures QueryProcessorFeatures() noexcept;
 
 }  // namespace mirrowen

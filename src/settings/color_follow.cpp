@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// GetTemperFollowValue: the colour-follow mode, the colour-temperature
-// setting and the factors, read from the registry.
+// The colour-follow readers: the mode, the colour-temperature setting and
+// the factors, read from the registry as GetTemperFollowValue reads them.
+#include "settings/color_follow.h"
+
 #include <cstdint>
 
 #include "byte_order.h"
-#include "mirrowen.h"
 #include "settings/factor_text.h"
 #include "settings/registry.h"
 #include "settings/settings_keys.h"
@@ -12,8 +13,6 @@
 namespace mirrowen {
 
 namespace {
-
-constexpr std::int32_t kResultNotFollowing = 3;  // off, or a manual setting of 0
 
 constexpr std::int32_t kDefaultCct = 5000;
 
@@ -66,8 +65,18 @@ std::int32_t ReadNumberValue(RegistrySnapshot& hives, Hive hive, const char16_t*
     return ReadNumber(key.get(), name, number);
 }
 
-// The user's manual setting: 0 with it in `*cct`, 3 when it is 0, or the
-// Windows error number of the open or the read.
+// A manual setting's result: MIRROWEN_FOLLOW_OFF for 0, otherwise
+// MIRROWEN_OK with the setting in `*cct`.
+std::int32_t ManualSetting(std::int32_t manual, std::int32_t* cct) {
+    if (manual == 0) {
+        return MIRROWEN_FOLLOW_OFF;
+    }
+    *cct = manual;
+    return MIRROWEN_OK;
+}
+
+// The user's manual setting, as ManualSetting gives it, or the Windows
+// error number of the open or the read.
 std::int32_t ReadManualCct(RegistrySnapshot& hives, std::int32_t* cct) {
     std::int32_t manual = 0;
     const std::int32_t status =
@@ -75,15 +84,11 @@ std::int32_t ReadManualCct(RegistrySnapshot& hives, std::int32_t* cct) {
     if (status != kErrorSuccess) {
         return status;
     }
-    if (manual == 0) {
-        return kResultNotFollowing;
-    }
-    *cct = manual;
-    return kErrorSuccess;
+    return ManualSetting(manual, cct);
 }
 
 // One factor from its text in the machine-wide key `path`, clamped to [0, 1].
-// Returns 0, or a Windows error number with `*factor` untouched.
+// Returns MIRROWEN_OK, or a Windows error number with `*factor` untouched.
 std::int32_t ReadFactorValue(RegistrySnapshot& hives, const char16_t* path, const char16_t* name,
                              double* factor) {
     OpenKey key;
@@ -120,13 +125,26 @@ std::int32_t ReadFactorValue(RegistrySnapshot& hives, const char16_t* path, cons
     return kErrorSuccess;
 }
 
-// The mode decides what is read: 3 when off, the manual setting (with the
-// factors 0, 0, 0), or in automatic mode the sensor's setting and the three
-// factors, each 0 where it cannot be read. Every key is opened through one
-// snapshot of the hives, so that all values come from one version of each.
-std::int32_t ReadColorFollowSettings(std::int32_t* cct, RgbTriple* factors) {
-    *cct = 0;
-    *factors = RgbTriple{0.0, 0.0, 0.0};
+// Automatic mode: the sensor's setting and the three factors from the
+// machine-wide key, each left as it is (0) where it cannot be read.
+// Automatic mode never fails: returns MIRROWEN_OK.
+std::int32_t ReadAutomatic(RegistrySnapshot& hives, std::int32_t* cct, RgbTriple* factors) {
+    std::int32_t sensor = 0;
+    if (ReadNumberValue(hives, Hive::kLocalMachine, kPrinterKey, kSensorCctValue, &sensor) ==
+        kErrorSuccess) {
+        *cct = sensor;
+    }
+    ReadFactorValue(hives, kPrinterKey, kRedFactorValue, &factors->red);
+    ReadFactorValue(hives, kPrinterKey, kGreenFactorValue, &factors->green);
+    ReadFactorValue(hives, kPrinterKey, kBlueFactorValue, &factors->blue);
+    return MIRROWEN_OK;
+}
+
+// The user's mode decides what is read: MIRROWEN_FOLLOW_OFF when off, the
+// manual setting (with the factors 0, 0, 0), or the automatic values. Every
+// key is opened through one snapshot of the hives, so that all values come
+// from one version of each. `*cct` and `*factors` hold 0 on entry.
+std::int32_t ReadUserFollowSettings(std::int32_t* cct, RgbTriple* factors) {
     RegistrySnapshot hives;
     std::int32_t mode = 0;
     const std::int32_t status =
@@ -135,42 +153,63 @@ std::int32_t ReadColorFollowSettings(std::int32_t* cct, RgbTriple* factors) {
         return ReadManualCct(hives, cct);
     }
     if (mode == kModeOff) {
-        return kResultNotFollowing;
+        return MIRROWEN_FOLLOW_OFF;
     }
-    std::int32_t sensor = 0;
-    if (ReadNumberValue(hives, Hive::kLocalMachine, kPrinterKey, kSensorCctValue, &sensor) ==
-        kErrorSuccess) {
-        *cct = sensor;
+    return ReadAutomatic(hives, cct, factors);
+}
+
+// The stated mode decides as the user's mode does; a manual mode without a
+// setting is what a missing ManualCCT gives.
+std::int32_t ReadChosenFollowSettings(const FollowChoice& choice, std::int32_t* cct,
+                                      RgbTriple* factors) {
+    switch (choice.mode) {
+        case FollowMode::kOff:
+            return MIRROWEN_FOLLOW_OFF;
+        case FollowMode::kManual:
+            return choice.hasManualCct ? ManualSetting(choice.manualCct, cct)
+                                       : MIRROWEN_ERROR_FILE_NOT_FOUND;
+        case FollowMode::kAutomatic:
+            break;
     }
-    // A factor that cannot be read stays 0; automatic mode never fails.
-    ReadFactorValue(hives, kPrinterKey, kRedFactorValue, &factors->red);
-    ReadFactorValue(hives, kPrinterKey, kGreenFactorValue, &factors->green);
-    ReadFactorValue(hives, kPrinterKey, kBlueFactorValue, &factors->blue);
-    return kErrorSuccess;
+    RegistrySnapshot hives;
+    return ReadAutomatic(hives, cct, factors);
+}
+
+// GetTemperFollowValue's outputs around `read`, which reads into zeros:
+// the defaults first, what was read only for MIRROWEN_OK.
+template <typename Read>
+std::int32_t CopyOut(RgbTriple* factors, std::int32_t* cct, const Read& read) {
+    // Without a place for the setting nothing is written at all.
+    if (cct == nullptr) {
+        return MIRROWEN_FAILED;
+    }
+    *cct = kDefaultCct;
+    if (factors == nullptr) {
+        return MIRROWEN_FAILED;
+    }
+    *factors = RgbTriple{1.0, 1.0, 1.0};
+    std::int32_t setting = 0;
+    RgbTriple values = {0.0, 0.0, 0.0};
+    const std::int32_t status = read(&setting, &values);
+    if (status != MIRROWEN_OK) {
+        return status;
+    }
+    *cct = setting;
+    *factors = values;
+    return status;
 }
 
 }  // namespace
 
-}  // namespace mirrowen
-
-extern "C" MIRROWEN_API std::int32_t MIRROWEN_CALL GetTemperFollowValue(RgbTriple* factors,
-                                                                        std::int32_t* cct) {
-    // Without a place for the setting nothing is written at all.
-    if (cct == nullptr) {
-        return -1;
-    }
-    *cct = mirrowen::kDefaultCct;
-    if (factors == nullptr) {
-        return -1;
-    }
-    *factors = RgbTriple{1.0, 1.0, 1.0};
-    std::int32_t setting = 0;
-    RgbTriple read = {0.0, 0.0, 0.0};
-    const std::int32_t status = mirrowen::ReadColorFollowSettings(&setting, &read);
-    if (status != mirrowen::kErrorSuccess) {
-        return status;
-    }
-    *cct = setting;
-    *factors = read;
-    return status;
+std::int32_t ReadTemperFollowValue(RgbTriple* factors, std::int32_t* cct) noexcept {
+    return CopyOut(factors, cct, ReadUserFollowSettings);
 }
+
+std::int32_t ReadTemperFollowValueFor(const FollowChoice& choice, RgbTriple* factors,
+                                      std::int32_t* cct) noexcept {
+    return CopyOut(factors, cct, [&choice](std::int32_t* setting, RgbTriple* values) {
+        return ReadChosenFollowSettings(choice, setting, values);
+    });
+}
+
+}  // namespace mirrowen

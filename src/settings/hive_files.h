@@ -32,9 +32,41 @@ std::vector<std::string> SystemHiveFiles();
 // read.
 bool NoHiveFileThere(int error);
 
-// The machine-wide file as a reader finds it: the first of SystemHiveFiles
-// that is there (as NoHiveFileThere tells from stat), or the first place
-// when none is, or "" when there is no place at all.
+// A hive file as the readers find it: the place where a file is, and that
+// file opened there read-only, without blocking (a FIFO must not hang the
+// call) and closed on exec. The descriptor is closed with this object.
+class HiveFile {
+public:
+    HiveFile(std::string path, int fd, int error) noexcept;
+    ~HiveFile();
+    HiveFile(const HiveFile&) = delete;
+    HiveFile& operator=(const HiveFile&) = delete;
+
+    // The place of the file; "" when no place holds one.
+    const std::string& path() const { return path_; }
+    // The open file, or -1.
+    int fd() const { return fd_; }
+    // 0 when the file is open, else the errno of the failed open (one that
+    // NoHiveFileThere accepts when no place holds a file).
+    int error() const { return error_; }
+
+private:
+    std::string path_;
+    int fd_;
+    int error_;
+};
+
+// The per-user file, opened.
+HiveFile OpenUserHiveFile();
+
+// The machine-wide file, opened: the first of SystemHiveFiles where there
+// is a file, which is every place where the open does not fail as
+// NoHiveFileThere tells, readable or not.
+HiveFile OpenSystemHiveFile();
+
+// The machine-wide file's place, where a writer puts its values: the one
+// that OpenSystemHiveFile opens, or the first place when there is no file,
+// or "" when there is no place at all.
 std::string SystemHiveFile();
 
 }  // namespace mirrowen

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "settings/hive_files.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace mirrowen {
 
@@ -16,6 +18,21 @@ namespace {
 // as the XDG base directory rules ask.
 std::string AbsolutePathFrom(const char* value) {
     return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+}
+
+// The first of `places` where there is a file, opened.
+HiveFile OpenFirstHiveFile(const std::vector<std::string>& places) {
+    for (const std::string& place : places) {
+        // Copied first: once the file is open, nothing may throw before
+        // the descriptor has its owner.
+        std::string path = place;
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int error = fd < 0 ? errno : 0;
+        if (fd >= 0 || !NoHiveFileThere(error)) {
+            return HiveFile(std::move(path), fd, error);
+        }
+    }
+    return HiveFile(std::string(), -1, ENOENT);
 }
 
 }  // namespace
@@ -50,15 +67,29 @@ std::vector<std::string> SystemHiveFiles() {
 
 bool NoHiveFileThere(int error) { return error == ENOENT || error == ENOTDIR; }
 
-std::string SystemHiveFile() {
-    const std::vector<std::string> files = SystemHiveFiles();
-    for (const std::string& file : files) {
-        struct stat info {};
-        if (stat(file.c_str(), &info) == 0 || !NoHiveFileThere(errno)) {
-            return file;
-        }
+HiveFile::HiveFile(std::string path, int fd, int error) noexcept
+    : path_(std::move(path)), fd_(fd), error_(error) {}
+
+HiveFile::~HiveFile() {
+    if (fd_ >= 0) {
+        close(fd_);
     }
-    return files.empty() ? std::string() : files.front();
+}
+
+HiveFile OpenUserHiveFile() {
+    const std::string file = UserHiveFile();
+    return OpenFirstHiveFile(file.empty() ? std::vector<std::string>() : std::vector{file});
+}
+
+HiveFile OpenSystemHiveFile() { return OpenFirstHiveFile(SystemHiveFiles()); }
+
+std::string SystemHiveFile() {
+    const std::vector<std::string> places = SystemHiveFiles();
+    const HiveFile found = OpenFirstHiveFile(places);
+    if (!found.path().empty()) {
+        return found.path();
+    }
+    return places.empty() ? std::string() : places.front();
 }
 
 }  // namespace mirrowen

@@ -53,17 +53,17 @@ public:
 struct RegistryKey;
 
 // Opens `path` (UTF-16, zero-terminated, backslash-separated) in `hive`, as
-// `snapshot` sees it, with options 0 and KEY_READ access. Returns 0 with
-// `*key` set, or a Windows error number with `*key` untouched and nothing to
-// close. The key is closed before the snapshot ends.
+// `snapshot` sees it, with options 0 and KEY_READ access. Returns
+// kErrorSuccess with `*key` set, or a Windows error number with `*key`
+// untouched and nothing to close. The key is closed before the snapshot ends.
 std::int32_t OpenRegistryKey(RegistrySnapshot& snapshot, Hive hive, const char16_t* path,
                              RegistryKey** key) noexcept;
 
 // Copies the data of value `name` of `key` (null or empty: the key's default
-// value) into `data`, which holds `*size` bytes. Returns 0 with `*size` set to
-// the number of bytes delivered; 2 when the value does not exist; 234 when
-// the value is larger than `*size` (`*size` then tells its size); or another
-// Windows error number. The value's type is not reported.
+// value) into `data`, which holds `*size` bytes. Returns kErrorSuccess with
+// `*size` set to the number of bytes delivered; kErrorFileNotFound when the
+// value does not exist; kErrorMoreData when the value is larger than `*size`
+// (`*size` then tells its size); or another Windows error number. The value's type is not reported.
 std::int32_t QueryRegistryValue(RegistryKey* key, const char16_t* name, std::uint8_t* data,
                                 std::uint32_t* size) noexcept;
 

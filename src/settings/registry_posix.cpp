@@ -5,7 +5,6 @@
 // settings reader) and never written.
 #include "settings/registry.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,8 +22,8 @@
 namespace mirrowen {
 
 // One hive file as a snapshot read it: the result of finding, reading and
-// parsing it (0, or the error that every key of the hive then fails to open
-// with), and its sections.
+// parsing it (kErrorSuccess, or the error that every key of the hive then
+// fails to open with), and its sections.
 struct HiveReading {
     bool read = false;
     std::int32_t status = kErrorSuccess;
@@ -47,61 +46,18 @@ struct RegistryKey {
 
 namespace {
 
-// A descriptor closed when it goes out of scope, on every path.
-class Descriptor {
-public:
-    Descriptor() = default;
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd) { fd_ = fd; }
-
-private:
-    int fd_ = -1;
-};
-
-// Opens a file read-only without blocking (a FIFO must not hang the call).
-// Returns 0 with `fd` set, 2 when there is no such file, 5 otherwise.
-std::int32_t OpenFile(const std::string& path, Descriptor& fd) {
-    const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (opened < 0) {
-        return NoHiveFileThere(errno) ? kErrorFileNotFound : kErrorAccessDenied;
-    }
-    fd.reset(opened);
-    return kErrorSuccess;
-}
-
-// Opens the file that stands in for `hive`: the user's, or the first
-// machine-wide one that is there.
-std::int32_t OpenHiveFile(Hive hive, Descriptor& fd) {
-    if (hive == Hive::kCurrentUser) {
-        const std::string file = UserHiveFile();
-        return file.empty() ? kErrorFileNotFound : OpenFile(file, fd);
-    }
-    for (const std::string& file : SystemHiveFiles()) {
-        const std::int32_t status = OpenFile(file, fd);
-        if (status != kErrorFileNotFound) {
-            return status;
-        }
-    }
-    return kErrorFileNotFound;
-}
-
-// Reads the whole hive file: 0, 2 or 5 as for OpenFile, 5 for anything but a
-// regular file or a failed read, 1009 for a file above the size limit.
+// Reads the whole file that stands in for `hive`, where OpenUserHiveFile or
+// OpenSystemHiveFile finds it: kErrorFileNotFound when there is none,
+// kErrorAccessDenied when it cannot be opened or read or is no regular
+// file, kErrorBadDb when it is above the size limit.
 std::int32_t ReadHiveFile(Hive hive, std::vector<std::uint8_t>* bytes) {
-    Descriptor fd;
-    std::int32_t status = OpenHiveFile(hive, fd);
-    if (status != kErrorSuccess) {
-        return status;
+    const HiveFile file = hive == Hive::kCurrentUser ? OpenUserHiveFile() : OpenSystemHiveFile();
+    if (file.fd() < 0) {
+        return NoHiveFileThere(file.error()) ? kErrorFileNotFound : kErrorAccessDenied;
     }
+    std::int32_t status = kErrorSuccess;
     struct stat info {};
-    if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
         status = kErrorAccessDenied;
     } else {
         // Read up to one byte past the limit, so a larger file is seen. The
@@ -118,7 +74,7 @@ std::int32_t ReadHiveFile(Hive hive, std::vector<std::uint8_t>* bytes) {
             if (have == bytes->size()) {
                 bytes->resize(std::min(kReadLimit, 2 * bytes->size()));
             }
-            const ssize_t got = read(fd.get(), bytes->data() + have, bytes->size() - have);
+            const ssize_t got = read(file.fd(), bytes->data() + have, bytes->size() - have);
             if (got < 0 && errno == EINTR) {
                 continue;
             }

@@ -291,7 +291,7 @@ TEST(ChannelMultipliersTest, CorrectedValuesOfDecimalFactors) {
 // and without AVX2: a named kernel serves every size, otherwise the table
 // serves small images and the fastest kernel the others.
 TEST(ChoosePixelKernelsTest, NamedKernelsGiveWayDownAndAnythingElseIsTheFastestBySize) {
-    if (!PixelKernelRuns(PixelKernel::kSse2, ProcessorFeatures{false})) {
+    if (!PixelKernelRuns(PixelKernel::kSse2, ProcessorFeatures{false, false})) {
         GTEST_SKIP() << "no SIMD kernels in this build";
     }
     constexpr PixelKernel kScalar = PixelKernel::kScalar;
@@ -315,8 +315,9 @@ TEST(ChoosePixelKernelsTest, NamedKernelsGiveWayDownAndAnythingElseIsTheFastestB
     };
     for (const auto& c : cases) {
         const char* shown = c.name == nullptr ? "(unset)" : c.name;
-        const PixelKernelChoice with = ChoosePixelKernels(c.name, ProcessorFeatures{true});
-        const PixelKernelChoice without = ChoosePixelKernels(c.name, ProcessorFeatures{false});
+        const PixelKernelChoice with = ChoosePixelKernels(c.name, ProcessorFeatures{true, true});
+        const PixelKernelChoice without =
+            ChoosePixelKernels(c.name, ProcessorFeatures{false, true});
         EXPECT_EQ(with.small, c.withAvx2.small) << shown;
         EXPECT_EQ(with.large, c.withAvx2.large) << shown;
         EXPECT_EQ(without.small, c.withoutAvx2.small) << shown;
@@ -345,21 +346,30 @@ TEST(PixelKernelNamesTest, TheTableNamesEveryKernelOnce) {
     EXPECT_EQ(untouched, PixelKernel::kTable);
 }
 
-TEST(ConvertPixelsTest, KernelsThatDoNotRunGiveWayToTheNextOneDown) {
-    Bytes pixels = EveryByteValue();
-    const PixelKernel ran =
-        ConvertPixels(PixelKernel::kAvx2, kFitting, 256, 1, 768, pixels.data(), pixels.data());
-    if (Runs(PixelKernel::kAvx2)) {
-        EXPECT_EQ(ran, PixelKernel::kAvx2);
-    } else if (Runs(PixelKernel::kSse2)) {
-        EXPECT_EQ(ran, PixelKernel::kSse2);
-    } else {
-        EXPECT_EQ(ran, PixelKernel::kTable);
+// ConvertPixels runs the kernel it is given, so a choice holds only kernels
+// that run: for every name of the table, an unknown name and none, on
+// processors with and without AVX2, in every build.
+TEST(ChoosePixelKernelsTest, ChoosesOnlyKernelsThatRun) {
+    std::vector<const char*> names = {nullptr, "neon"};
+    for (const PixelKernelEntry& entry : kPixelKernelNames) {
+        names.push_back(entry.name);
+    }
+    for (const ProcessorFeatures processor :
+         {ProcessorFeatures{true, true}, ProcessorFeatures{false, true},
+          ProcessorFeatures{false, false}}) {
+        for (const char* name : names) {
+            const PixelKernelChoice choice = ChoosePixelKernels(name, processor);
+            SCOPED_TRACE(testing::Message() << (name == nullptr ? "(unset)" : name) << ", avx2 "
+                                            << processor.avx2);
+            EXPECT_TRUE(PixelKernelRuns(choice.small, processor));
+            EXPECT_TRUE(PixelKernelRuns(choice.large, processor));
+        }
     }
 }
 
 TEST(LoadTimeTest, TheProcessorWasAskedAtLoadTime) {
     EXPECT_EQ(kLoadTime.processor.avx2, QueryProcessorFeatures().avx2);
+    EXPECT_EQ(kLoadTime.processor.ssse3, QueryProcessorFeatures().ssse3);
 }
 
 }  // namespace

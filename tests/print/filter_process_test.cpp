@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
 // SIGTERM while the filter waits for more input, or for its reader: it
-// ends at once with status 1, not by the signal, its folder removed.
+// ends at once with status 1, not by the signal, leaving nothing in TMPDIR.
 TEST_F(FilterProgram, CancelWhileWaitingEndsCleanly) {
     const Bytes stream = mirrowen_test::WriteRaster(
         {mirrowen_test::PatternPage("srgb_8", 1500, 1500, 7)}, CUPS_RASTER_WRITE_PWG);

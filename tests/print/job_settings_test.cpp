@@ -1,23 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Which setting a job follows: the job's mode over the machine-wide
-// settings file, read by GetTemperFollowValue, whatever the per-user
-// settings say.
+// settings file, read by the library's rules, whatever the per-user
+// settings say, with no change to the environment.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "job_settings.h"
-#include "scratch_directory.h"
 #include "xdg_environment.h"
 
 namespace mirrowen_filter {
 namespace {
 
-using mirrowen_test::ScratchDirectory;
 using mirrowen_test::WriteWholeFile;
 using mirrowen_test::XdgEnvironment;
 
@@ -76,11 +73,9 @@ TEST_P(JobSettings, FollowTheJobModeAndTheMachineWideSettings) {
     if (c.published) {
         WriteWholeFile(xdg.SystemFile(1), kPublished);
     }
-    ScratchDirectory temporary;
     JobSetting setting;
     std::vector<std::string> messages;
-    std::string error;
-    ASSERT_TRUE(ReadJobSetting(c.request, temporary.Path(), &setting, &messages, &error)) << error;
+    ReadJobSetting(c.request, &setting, &messages);
     EXPECT_EQ(setting.convert, c.convert);
     if (c.convert) {
         EXPECT_EQ(setting.cct, c.cct);
@@ -93,8 +88,7 @@ TEST_P(JobSettings, FollowTheJobModeAndTheMachineWideSettings) {
     } else {
         EXPECT_FALSE(HasMessage(messages, "WARNING:"));
     }
-    // The private folder is gone and XDG_CONFIG_HOME is the user's again.
-    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+    // XDG_CONFIG_HOME is still the user's.
     EXPECT_EQ(std::string(std::getenv("XDG_CONFIG_HOME")), xdg.Root() + "/home");
 }
 
@@ -117,18 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"SettingOutsideManualIsIgnored", Request(FollowMode::kAuto, true, 4000), true,
                     true, 6500, {0.9, 0.95, 1.0}, "WARNING: mirrowen-cct=4000 is ignored"}),
     [](const testing::TestParamInfo<SettingCase>& p) { return std::string(p.param.name); });
-
-TEST(JobSettingsFolder, MissingTemporaryFolderFailsTheJob) {
-    XdgEnvironment xdg;
-    ScratchDirectory temporary;
-    JobSetting setting;
-    std::vector<std::string> messages;
-    std::string error;
-    EXPECT_FALSE(ReadJobSetting(Request(FollowMode::kAuto), temporary.File("missing"), &setting,
-                                &messages, &error));
-    EXPECT_NE(error.find(temporary.File("missing")), std::string::npos) << error;
-    EXPECT_EQ(std::string(std::getenv("XDG_CONFIG_HOME")), xdg.Root() + "/home");
-}
 
 }  // namespace
 }  // namespace mirrowen_filter

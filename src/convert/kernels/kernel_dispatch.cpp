@@ -3,17 +3,14 @@
 
 #include "convert/kernels/channel_multipliers.h"
 #include "convert/kernels/channel_tables.h"
-#include "convert/kernels/kernel_choice.h"
 #include "convert/kernels/simd_kernels.h"
 #include "convert/kernels/table_kernel.h"
-#include "load_time.h"
 
 namespace mirrowen {
 
-PixelKernel ConvertPixels(PixelKernel requested, const ChannelFactors& factors,
+PixelKernel ConvertPixels(PixelKernel kernel, const ChannelFactors& factors,
                           std::int32_t width, std::int32_t height, std::int32_t stride,
                           const std::uint8_t* src, std::uint8_t* dst) {
-    const PixelKernel kernel = RunningPixelKernel(requested, kLoadTime.processor);
     if (kernel == PixelKernel::kScalar) {
         ConvertPixelsScalar(factors, width, height, stride, src, dst);
         return kernel;
