@@ -19,6 +19,7 @@
 #include "mirrowen.h"
 #include "page_image.h"
 #include "paired_turns.h"
+#include "target_program.h"
 #include "test_bitmap.h"
 
 extern char** environ;
@@ -91,8 +92,8 @@ bool Run(std::vector<std::string> args) {
 // The peak resident bytes that the file tool reports for one `mode` run,
 // or -1 when it fails.
 double ToolPeakBytes(const char* mode, const PageFile& page) {
-    const std::string command = std::string("'") + MIRROWEN_FILE_TOOL + "' " + mode + " '" +
-                                page.source() + "' '" + page.destination() + "'";
+    const std::string command = mirrowen_test::TargetProgramShell(MIRROWEN_FILE_TOOL) + " " +
+                                mode + " '" + page.source() + "' '" + page.destination() + "'";
     std::FILE* output = popen(command.c_str(), "r");
     if (output == nullptr) {
         return -1;

@@ -27,7 +27,7 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
         # folders: -L / takes them all from there. Mixing the cross
         # compiler's loader (/usr/TRIPLE) with the multiarch libc.so.6 makes
         # threaded programs spin. Without it, the cross compiler's folder.
-        if(EXISTS /usr/lib/${LINUX_TRIPLE}/libc.so.6)
+        if(EXISTS /lib/${LINUX_TRIPLE}/libc.so.6)
             set(CMAKE_CROSSCOMPILING_EMULATOR ${MIRROWEN_QEMU} -L /)
         else()
             set(CMAKE_CROSSCOMPILING_EMULATOR ${MIRROWEN_QEMU} -L /usr/${LINUX_TRIPLE})
