@@ -31,7 +31,7 @@ function(mirrowen_target_program out target dir)
     endforeach()
     set(script ${dir}/$<TARGET_FILE_NAME:${target}>)
     file(GENERATE OUTPUT ${script}
-        CONTENT "#!/bin/sh\n# ${target} through the emulator, written by CMake.\nexec${words} \"$@\"\n"
+        CONTENT "#!/bin/sh\n# ${target} through the emulator, by CMake.\nexec${words} \"$@\"\n"
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
             WORLD_READ WORLD_EXECUTE)
     set(${out} ${script} PARENT_SCOPE)

@@ -85,7 +85,9 @@ ProcessorFeatures QueryProcessorFeatures() noexcept {
     return ProcessorFeatures{HasAvx2(features, maxLeaf), (features.ecx & kSsse3) != 0, false};
 }
 #elif defined(__aarch64__) || defined(_M_ARM64)
-ProcessorFeatures QueryProcessorFeatures() noexcept { return ProcessorFeatures{false, false, true}; }
+ProcessorFeatures QueryProcessorFeatures() noexcept {
+    return ProcessorFeatures{false, false, true};
+}
 #elif defined(__arm__) && defined(__linux__)
 ProcessorFeatures QueryProcessorFeatures() noexcept {
     const bool neon = (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0;
