@@ -7,8 +7,8 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${LINUX_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${LINUX_TRIPLE}-g++)
-# The multiarch folder: find_library searches lib/TRIPLE, GNUInstallDirs and
-# the packages put the library there (cmake/MultiarchLibdir.cmake).
+# The multiarch folder: find_library searches lib/TRIPLE, and the install
+# rules and the packages put the library there (the top CMakeLists.txt).
 set(CMAKE_LIBRARY_ARCHITECTURE ${LINUX_TRIPLE})
 
 # The cross compiler's own folder first, then the multiarch folders of the

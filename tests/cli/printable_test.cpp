@@ -3,6 +3,7 @@
 // message stays one line whatever a file name or an option value holds.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "cli/common/printable.h"
@@ -32,6 +33,9 @@ const PrintableCase kCases[] = {
     {"cut", "abcdefgh", 3, "abc...", "'abcdefgh'"},
     {"not_cut_at_limit", "abc", 3, "abc", "'abc'"},
 };
+
+// Test names show the case; its bytes, padding included, are never printed.
+void PrintTo(const PrintableCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintableTest : public testing::TestWithParam<PrintableCase> {};
 
