@@ -100,7 +100,7 @@ typedef struct BmpBuffer {
  * the red, green and blue factors from the machine-wide key
  * SOFTWARE\Quorvel\Glasswick\Printer (SensorCCT, "r", "g", "b"). Outside
  * Windows the two hives are the files mirrowen/user.reg and
- * mirrowen/system.reg of the XDG configuration directories (see README.md).
+ * mirrowen/system.reg of the XDG configuration directories (see docs/integrating.md).
  *
  * factors  written: 1, 1, 1 unless the result is MIRROWEN_OK; then 0, 0, 0
  *          in manual mode, or in automatic mode the three factors in [0, 1],

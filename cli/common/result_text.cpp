@@ -33,10 +33,6 @@ std::string PathResultText(std::int32_t result) {
     if (result == 0) {
         return "the destination file was written";
     }
-    if (result == MIRROWEN_SAME_FILE) {
-        return std::string("the destination is the source file, or a file could not be opened: ") +
-               std::strerror(result);
-    }
     if (result > 0) {
         // The runtime library's error number from opening one of the files.
         return std::string("the source or the destination file could not be opened: ") +

@@ -11,7 +11,8 @@ namespace mirrowen_cli {
 // A result of GetTemperFollowValue.
 std::string SettingsResultText(std::int32_t result);
 
-// A result of BmpPathConvert.
+// A result of BmpPathConvert. 13 is read as the runtime's "access denied";
+// the caller, which knows the paths, tells MIRROWEN_SAME_FILE apart.
 std::string PathResultText(std::int32_t result);
 
 }  // namespace mirrowen_cli

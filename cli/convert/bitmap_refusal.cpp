@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/convert/bitmap_refusal.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "cli/common/result_text.h"
-#include "convert/bitmap_layout.h"
+#include "mirrowen.h"
 
 namespace mirrowen_cli {
 
@@ -31,8 +27,9 @@ std::string CompressionName(std::uint32_t compression) {
 
 // "a" or "an" before a number read out in English ("an 8-bit", "an 18-bit").
 std::string Article(const std::string& digits) {
-    const bool elevenOrEighteen = (digits.size() == 2 || digits.size() == 5) &&
-                                  (digits.compare(0, 2, "11") == 0 || digits.compare(0, 2, "18") == 0);
+    const bool elevenOrEighteen =
+        (digits.size() == 2 || digits.size() == 5) &&
+        (digits.compare(0, 2, "11") == 0 || digits.compare(0, 2, "18") == 0);
     return digits[0] == '8' || elevenOrEighteen ? "an" : "a";
 }
 
@@ -82,34 +79,16 @@ std::string BitmapRefusalText(const std::string& name, const BitmapLayout& layou
     }
 }
 
-namespace {
-
-// The examination of the regular file at `path`; kConverted for anything
-// else (a FIFO, whose bytes the converter has taken, would only block).
-BitmapLayout Examine(const std::string& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || !std::filesystem::is_regular_file(path, error)) {
-        return BitmapLayout{BitmapVerdict::kConverted};
+std::string PathFailureText(const std::string& name, const SourceExamination& examination,
+                            std::int32_t result, bool sameFile) {
+    if (result == MIRROWEN_SAME_FILE && sameFile) {
+        return "the destination is the source file, which is left unchanged";
     }
-    std::ifstream in(path, std::ios::binary);
-    char head[mirrowen::kBitmapHeadBytes];
-    in.read(head, sizeof head);
-    return mirrowen::ExamineBitmap(reinterpret_cast<const std::uint8_t*>(head),
-                                   static_cast<std::size_t>(in.gcount()),
-                                   static_cast<std::int64_t>(size));
-}
-
-}  // namespace
-
-std::string PathFailureText(const std::string& source, std::int32_t result) {
-    return PathFailureText(source, source, result);
-}
-
-std::string PathFailureText(const std::string& path, const std::string& name,
-                            std::int32_t result) {
-    if (result == -1) {
-        const std::string refusal = BitmapRefusalText(name, Examine(path));
+    if (result == MIRROWEN_FAILED) {
+        if (!examination.layout) {
+            return name + " cannot be read: " + examination.unread;
+        }
+        const std::string refusal = BitmapRefusalText(name, *examination.layout);
         if (!refusal.empty()) {
             return refusal;
         }

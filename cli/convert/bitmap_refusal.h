@@ -1,29 +1,38 @@
 // SPDX-License-Identifier: MIT
-// Why BmpPathConvert refused a file, in words: the command examines the
-// file's header with the converter's own examination.
+// Why a bitmap is not converted, in words: the reason its header gives, by
+// the library's own examination of it, or what a result of BmpPathConvert
+// means for the files at hand.
 #ifndef MIRROWEN_CLI_CONVERT_BITMAP_REFUSAL_H
 #define MIRROWEN_CLI_CONVERT_BITMAP_REFUSAL_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "convert/bitmap_layout.h"
 
 namespace mirrowen_cli {
 
-// What a failed BmpPathConvert of `source` means: for -1, the reason the
-// file's header gives when it gives one (such as "in.bmp is a 32-bit
-// bitmap; only uncompressed 24-bit bitmaps can be converted"); otherwise
-// PathResultText(result).
-std::string PathFailureText(const std::string& source, std::int32_t result);
-
-// Why the converter refuses a file called `name` with this layout, or ""
-// when it converts it.
+// Why the converter refuses a file called `name` with this layout (such as
+// "in.bmp is a 32-bit bitmap; only uncompressed 24-bit bitmaps can be
+// converted"), or "" when it converts it.
 std::string BitmapRefusalText(const std::string& name, const mirrowen::BitmapLayout& layout);
-// The same for a source at `path` that messages call `name` (a temporary
-// copy of standard input, say).
-std::string PathFailureText(const std::string& path, const std::string& name,
-                            std::int32_t result);
+
+// What the command learnt of a source's start before BmpPathConvert read
+// it: the layout of its first bytes, or, when it could not read them, why
+// not (in the system's words).
+struct SourceExamination {
+    std::optional<mirrowen::BitmapLayout> layout;  // none: not examined
+    std::string unread;                            // why not, when not examined
+};
+
+// What a failed BmpPathConvert of the source called `name` means. For -1
+// the reason the examined header gives, or the reason the source could not
+// be examined; for 13 that the destination is the source when `sameFile`
+// (the command's own look at the two paths), otherwise access denied; for
+// the rest, and a -1 that the header does not explain, PathResultText.
+std::string PathFailureText(const std::string& name, const SourceExamination& examination,
+                            std::int32_t result, bool sameFile);
 
 }  // namespace mirrowen_cli
 

@@ -14,12 +14,11 @@
 #include "cli/common/output_format.h"
 #include "cli/common/progress_bar.h"
 #include "cli/common/result_text.h"
-#include "cli/convert/bitmap_refusal.h"
 #include "cli/convert/convert_command.h"
 #include "cli/convert/endpoint.h"
 #include "cli/convert/file_conversion.h"
 #include "cli/convert/image_conversion.h"
-#include "cli/formats/image.h"
+#include "cli/formats/codec.h"
 #include "mirrowen.h"
 
 namespace mirrowen_cli {
@@ -52,16 +51,19 @@ const char kUsageStart[] =
 const char kImageFormats[] =
     "Each output is written in the format of its name's extension (.bmp, .png,\n"
     ".jpg, .tif), or with no or another extension in the input's format.\n"
-    "24-bit bitmaps are converted by the library's BmpPathConvert. PNG, JPEG and\n"
-    "TIFF images with 8 bits per channel are converted by its BmpBufferConvert,\n"
-    "their red, green and blue exactly as a bitmap's pixels: an alpha channel is\n"
-    "kept untouched, gray and palette images are written as RGB; 16-bit, CMYK\n"
-    "and multi-page images are refused. The ICC profile and the resolution are\n"
-    "kept; JPEG is written at quality 95 without chroma subsampling.\n";
+    "24-bit bitmaps are converted by the library's BmpPathConvert from file to\n"
+    "file, and otherwise (pipes, other formats) to the same bytes by its\n"
+    "BmpBufferConvert. PNG, JPEG and TIFF images with 8 bits per channel are\n"
+    "converted by BmpBufferConvert, their red, green and blue exactly as a\n"
+    "bitmap's pixels: an alpha channel is kept untouched, gray and palette\n"
+    "images are written as RGB; 16-bit, CMYK and multi-page images are refused.\n"
+    "The ICC profile and the resolution are kept; JPEG is written at quality 95\n"
+    "without chroma subsampling.\n";
 
 const char kBitmapsOnly[] =
     "This build converts 24-bit bitmaps only, with the library's BmpPathConvert\n"
-    "(it was made without the libraries for PNG, JPEG and TIFF).\n";
+    "from file to file and its BmpBufferConvert for pipes (it was made without\n"
+    "the libraries for PNG, JPEG and TIFF).\n";
 
 const char kUsageEnd[] =
     "\n"

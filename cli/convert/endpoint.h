@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "cli/common/bytes.h"
 #include "cli/common/console.h"
-#include "cli/platform/file_system.h"
 
 namespace mirrowen_cli {
 
@@ -21,11 +21,9 @@ public:
     // The name in messages: the path, or "standard input" / "standard output".
     std::string Name(bool destination) const;
 
-    // The whole source (or only its first `limit` bytes). False with
-    // `*error` in the system's words.
-    bool Read(const Console& console, Bytes* bytes, std::string* error,
-              std::size_t limit = SIZE_MAX) const;
-    // Writes the whole destination.
+    // Writes the whole destination: a file through an OutputFile
+    // (cli/platform/output_file.h), which replaces a regular file only once
+    // the new one is whole; standard output directly.
     bool Write(const Console& console, const Bytes& bytes, std::string* error) const;
 
 private:

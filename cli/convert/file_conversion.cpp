@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Bitmaps go through the library's file converter, BmpPathConvert; PNG, JPEG
-// and TIFF files through their libraries and the library's in-memory
-// converter.
+// A bitmap file converted into a bitmap file goes through the library's
+// file converter, BmpPathConvert. Every other input is read once into
+// memory: bitmaps through the library's bitmap layout and its in-memory
+// converter, BmpBufferConvert; PNG, JPEG and TIFF files through their
+// codecs and BmpBufferConvert.
 #include "cli/convert/file_conversion.h"
 
 #include <optional>
 
 #include "cli/common/output_format.h"
-#include "cli/convert/bitmap_refusal.h"
+#include "cli/convert/pixel_pass.h"
 #include "cli/platform/file_system.h"
+#include "convert/bitmap_layout.h"
 #include "mirrowen.h"
 
 namespace mirrowen_cli {
@@ -45,6 +48,12 @@ std::string ForLibrary(const std::string& path, std::string* failure) {
     return *narrow;
 }
 
+// The library's examination of a bitmap file held whole.
+mirrowen::BitmapLayout ExamineWhole(const Bytes& file) {
+    const auto size = static_cast<std::int64_t>(file.size());
+    return mirrowen::ExamineBitmap(file.data(), file.size(), size);
+}
+
 }  // namespace
 
 bool FileConversion::EmitInOutputFormat(const Bytes& image, ImageFormat from,
@@ -66,18 +75,6 @@ void FileConversion::SetConvertedStatus() {
     }
 }
 
-bool FileConversion::ReadInput() {
-    if (haveData_) {
-        return true;
-    }
-    std::string error;
-    if (!in_.Read(console_, &data_, &error)) {
-        return Fail(in_.Name(false) + " cannot be read: " + error);
-    }
-    haveData_ = true;
-    return true;
-}
-
 bool FileConversion::Emit(const Bytes& bytes) {
     std::string error;
     if (!out_.Write(console_, bytes, &error)) {
@@ -86,59 +83,76 @@ bool FileConversion::Emit(const Bytes& bytes) {
     return true;
 }
 
+bool FileConversion::ThroughFileConverter(bool opened, const Source& source) const {
+    return conversion_.converts && from_ == ImageFormat::kBitmap && to_ == ImageFormat::kBitmap &&
+           !in_.standard() && !out_.standard() && (!opened || source.regularBytes() >= 0);
+}
+
 bool FileConversion::Run() {
-    // The input's format from its first bytes; one that cannot be read is
-    // left to the library's file converter, which names the failure.
-    Bytes start;
+    // The input's first bytes: enough for its signature and, for a bitmap,
+    // for the library's examination of its headers.
+    static_assert(mirrowen::kBitmapHeadBytes >= kSignatureBytes, "the head holds a signature");
+    Source source(in_, console_);
     std::string error;
-    if (in_.standard()) {
-        if (!ReadInput()) {
-            return false;
-        }
-        start = data_;
-    } else {
-        in_.Read(console_, &start, &error, 16);
-    }
-    from_ = SniffFormat(start);
+    const bool opened = source.Open(&error) && source.ReadTo(mirrowen::kBitmapHeadBytes, &error);
+    from_ = opened ? SniffFormat(source.bytes()) : ImageFormat::kBitmap;
     to_ = out_.standard() ? from_ : FormatFromName(out_.path()).value_or(from_);
-    const bool libraryChecksSameFile = from_ == ImageFormat::kBitmap &&
-                                       to_ == ImageFormat::kBitmap && conversion_.converts;
-    if (!in_.standard() && !out_.standard() && !libraryChecksSameFile &&
-        SameFile(in_.path(), out_.path())) {
+    if (ThroughFileConverter(opened, source)) {
+        SourceExamination examination;
+        if (opened) {
+            examination.layout = mirrowen::ExamineBitmap(
+                source.bytes().data(), source.bytes().size(), source.regularBytes());
+        } else {
+            examination.unread = error;
+        }
+        source.Close();
+        return ConvertBitmapFile(examination);
+    }
+    if (!opened) {
+        return Fail(in_.Name(false) + " cannot be read: " + error);
+    }
+    if (!in_.standard() && !out_.standard() && SameFile(in_.path(), out_.path())) {
         return Fail("the output is the input file itself; write to another file");
     }
-    if (!conversion_.converts) {
-        return Copy();
+    if (!source.ReadAll(&error)) {
+        return Fail(in_.Name(false) + " cannot be read: " + error);
     }
-    return from_ == ImageFormat::kBitmap ? ConvertBitmap() : ConvertImage();
+    source.Close();
+    Bytes& file = source.bytes();
+    if (!conversion_.converts) {
+        return Copy(file);
+    }
+    if (from_ == ImageFormat::kBitmap) {
+        return ConvertBitmap(&file);
+    }
+    // PNG, JPEG and TIFF in memory.
+    if (!EmitInOutputFormat(file, from_, conversion_)) {
+        return false;
+    }
+    SetConvertedStatus();
+    return true;
 }
 
 // Colour follow is off: the file as it is, or in another format with the
 // same colours.
-bool FileConversion::Copy() {
-    if (!ReadInput()) {
-        return false;
-    }
+bool FileConversion::Copy(const Bytes& file) {
     if (from_ == ImageFormat::kBitmap && to_ != ImageFormat::kBitmap) {
         // Written in another format: only a bitmap that the library would
         // convert, read as it reads it.
-        const std::string refusal = BitmapRefusalText(
-            in_.Name(false),
-            mirrowen::ExamineBitmap(data_.data(), data_.size(),
-                                    static_cast<std::int64_t>(data_.size())));
+        const std::string refusal = BitmapRefusalText(in_.Name(false), ExamineWhole(file));
         if (!refusal.empty()) {
             return Fail(refusal);
         }
     }
     if (from_ == to_) {
-        if (!Emit(data_)) {
+        if (!Emit(file)) {
             return false;
         }
         status_ = "colour follow is off: copied " + in_.Name(false) + " unchanged to " +
                   out_.Name(true);
         return true;
     }
-    if (!EmitInOutputFormat(data_, from_, conversion_)) {
+    if (!EmitInOutputFormat(file, from_, conversion_)) {
         return false;
     }
     status_ = "colour follow is off: wrote " + in_.Name(false) + " with its colours unchanged to " +
@@ -146,31 +160,12 @@ bool FileConversion::Copy() {
     return true;
 }
 
-// A bitmap through BmpPathConvert: from the input file or, for standard
-// input, a temporary copy; into the output file, or into a temporary file
-// that is then passed on to standard output or written in another format.
-bool FileConversion::ConvertBitmap() {
-    TemporaryFile sourceCopy;
-    TemporaryFile converted;
-    std::string source = in_.path();
-    if (in_.standard()) {
-        std::string error;
-        if (!sourceCopy.made()) {
-            return Fail(sourceCopy.error());
-        }
-        if (!WriteWholeFile(sourceCopy.path(), data_, &error)) {
-            return Fail("cannot keep standard input in " + sourceCopy.path() + ": " + error);
-        }
-        source = sourceCopy.path();
-    }
-    const bool direct = !out_.standard() && to_ == ImageFormat::kBitmap;
-    if (!direct && !converted.made()) {
-        return Fail(converted.error());
-    }
-    const std::string destination = direct ? out_.path() : converted.path();
+// A bitmap file to a bitmap file through BmpPathConvert, which reads the
+// source itself.
+bool FileConversion::ConvertBitmapFile(const SourceExamination& examination) {
     std::string failure;
-    const std::string librarySource = ForLibrary(source, &failure);
-    const std::string libraryDestination = ForLibrary(destination, &failure);
+    const std::string librarySource = ForLibrary(in_.path(), &failure);
+    const std::string libraryDestination = ForLibrary(out_.path(), &failure);
     if (!failure.empty()) {
         return Fail(failure);
     }
@@ -178,32 +173,37 @@ bool FileConversion::ConvertBitmap() {
     const std::int32_t result = BmpPathConvert(librarySource.c_str(), libraryDestination.c_str(),
                                                &factors, conversion_.cct);
     if (result != 0) {
-        // What the library's result means for these files.
-        return Fail(PathFailureText(source, in_.Name(false), result) + " (result " +
-                    std::to_string(result) + ")");
-    }
-    if (!direct) {
-        Bytes bitmap;
-        std::string error;
-        if (!ReadWholeFile(converted.path(), &bitmap, &error)) {
-            return Fail("cannot read the converted bitmap back from " + converted.path() + ": " +
-                        error);
-        }
-        // The converted bitmap as it is, or written in the output's format.
-        const Conversion asIs{false, conversion_.cct, conversion_.factors};
-        if (to_ == ImageFormat::kBitmap ? !Emit(bitmap)
-                                         : !EmitInOutputFormat(bitmap, ImageFormat::kBitmap, asIs)) {
-            return false;
-        }
+        // 13 is both "the same file" and "access denied": the command looks.
+        const bool sameFile = result == MIRROWEN_SAME_FILE && SameFile(in_.path(), out_.path());
+        return Fail(PathFailureText(in_.Name(false), examination, result, sameFile) +
+                    " (result " + std::to_string(result) + ")");
     }
     SetConvertedStatus();
     return true;
 }
 
-// PNG, JPEG and TIFF in memory.
-bool FileConversion::ConvertImage() {
-    if (!ReadInput() || !EmitInOutputFormat(data_, from_, conversion_)) {
-        return false;
+// A bitmap held in memory, as the library's bitmap layout reads it: its
+// rows converted in place by BmpBufferConvert and written as the bytes
+// BmpPathConvert would write, or decoded and written in another format.
+bool FileConversion::ConvertBitmap(Bytes* file) {
+    const mirrowen::BitmapLayout layout = ExamineWhole(*file);
+    // A refusal names -1, the result BmpPathConvert gives such a file.
+    const std::string refusal = BitmapRefusalText(in_.Name(false), layout);
+    if (!refusal.empty()) {
+        return Fail(refusal + " (result -1)");
+    }
+    if (to_ != ImageFormat::kBitmap) {
+        if (!EmitInOutputFormat(*file, ImageFormat::kBitmap, conversion_)) {
+            return false;
+        }
+    } else {
+        RgbTriple factors = conversion_.factors;
+        if (!ConvertBitmapFileRows(file, layout, &factors, conversion_.cct)) {
+            return Fail("the library's converter refused its rows (result -1)");
+        }
+        if (!Emit(*file)) {
+            return false;
+        }
     }
     SetConvertedStatus();
     return true;

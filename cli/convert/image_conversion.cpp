@@ -2,6 +2,7 @@
 #include "cli/convert/image_conversion.h"
 
 #include "cli/convert/pixel_pass.h"
+#include "cli/formats/codec.h"
 
 namespace mirrowen_cli {
 

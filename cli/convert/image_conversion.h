@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/common/bytes.h"
-#include "cli/formats/image.h"
+#include "cli/formats/image_format.h"
 #include "mirrowen.h"
 
 namespace mirrowen_cli {

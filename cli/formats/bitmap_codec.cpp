@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "cli/formats/bitmap_file.h"
-#include "cli/formats/image.h"
+#include "cli/formats/codecs.h"
 
 namespace mirrowen_cli {
 

@@ -5,9 +5,8 @@
 // the JFIF resolution, Exif data and, from a JPEG input, its other
 // application markers (XMP, IPTC, ...).
 //
-// libjpeg reports errors through error_exit, which longjmps back to the
-// function that called it. Every C++ object those functions use lives
-// before their setjmp, so the jump ends no object's lifetime.
+// libjpeg reports an error through OnErrorExit, which longjmps back to the
+// RunLibraryStep that made the libjpeg call (see library_step.h).
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -17,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/formats/image.h"
+#include "cli/formats/codecs.h"
+#include "cli/formats/library_step.h"
+#include "cli/formats/reader_checks.h"
 
 namespace mirrowen_cli {
 
@@ -43,7 +44,7 @@ void OnErrorExit(j_common_ptr info) {
 }
 
 // Warnings and traces are not shown. The library fills missing image data
-// with gray and warns; such an image is refused rather than converted.
+// with gray and warns; such an image is refused rather than read.
 void OnEmit(j_common_ptr info, int level) {
     ErrorManager* errors = reinterpret_cast<ErrorManager*>(info->err);
     const int code = info->err->msg_code;
@@ -61,11 +62,11 @@ void SetUpErrors(ErrorManager* errors) {
     errors->warning[0] = '\0';
 }
 
+// The decompression's memory, released on every way out; nothing to
+// release while jpeg_create_decompress has not run (the structure is zeroed).
 class DecompressGuard {
 public:
-    explicit DecompressGuard(jpeg_decompress_struct* info) : info_(info) {
-        jpeg_create_decompress(info);
-    }
+    explicit DecompressGuard(jpeg_decompress_struct* info) : info_(info) {}
     ~DecompressGuard() { jpeg_destroy_decompress(info_); }
     DecompressGuard(const DecompressGuard&) = delete;
     DecompressGuard& operator=(const DecompressGuard&) = delete;
@@ -74,9 +75,10 @@ private:
     jpeg_decompress_struct* info_;
 };
 
+// The compression's memory and jpeg_mem_dest's output, as above.
 class CompressGuard {
 public:
-    explicit CompressGuard(jpeg_compress_struct* info) : info_(info) { jpeg_create_compress(info); }
+    explicit CompressGuard(jpeg_compress_struct* info) : info_(info) {}
     ~CompressGuard() {
         jpeg_destroy_compress(info_);
         std::free(buffer);
@@ -133,23 +135,28 @@ void ReadMetadata(jpeg_decompress_struct* info, const IccGuard& icc, Image* imag
 }
 
 bool ReadJpeg(const Bytes& file, Image* image, std::string* refusal) {
-    jpeg_decompress_struct info;
+    jpeg_decompress_struct info = {};
     ErrorManager errors;
     SetUpErrors(&errors);
     info.err = &errors.manager;
     DecompressGuard guard(&info);
     IccGuard icc;
-    if (setjmp(errors.jump) != 0) {
+    auto failed = [&errors, refusal] {
         *refusal = std::string("is not a JPEG image libjpeg can read: ") + errors.message;
         return false;
+    };
+    if (!RunLibraryStep(errors.jump, [&info, &file] {
+            jpeg_create_decompress(&info);
+            jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+            for (int app = 1; app < 16; ++app) {
+                if (app != 14) {  // the Adobe marker, which the library reads and writes itself
+                    jpeg_save_markers(&info, JPEG_APP0 + app, 0xFFFF);
+                }
+            }
+            jpeg_read_header(&info, TRUE);
+        })) {
+        return failed();
     }
-    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
-    for (int app = 1; app < 16; ++app) {
-        if (app != 14) {  // the Adobe marker, which the library reads and writes itself
-            jpeg_save_markers(&info, JPEG_APP0 + app, 0xFFFF);
-        }
-    }
-    jpeg_read_header(&info, TRUE);
     *refusal = SizeRefusal(info.image_width, info.image_height);
     if (!refusal->empty()) {
         return false;
@@ -163,7 +170,11 @@ bool ReadJpeg(const Bytes& file, Image* image, std::string* refusal) {
         *refusal = "is a CMYK image; only RGB and gray images can be converted";
         return false;
     }
-    jpeg_read_icc_profile(&info, &icc.profile, &icc.length);
+    if (!RunLibraryStep(errors.jump, [&info, &icc] {
+            jpeg_read_icc_profile(&info, &icc.profile, &icc.length);
+        })) {
+        return failed();
+    }
     ReadMetadata(&info, icc, image);
     if (info.num_components == 1) {
         image->notes.push_back("8-bit gray written as RGB");
@@ -173,16 +184,23 @@ bool ReadJpeg(const Bytes& file, Image* image, std::string* refusal) {
         }
     }
     info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
+    if (!RunLibraryStep(errors.jump, [&info] { jpeg_start_decompress(&info); })) {
+        return failed();
+    }
     image->width = static_cast<std::int32_t>(info.output_width);
     image->height = static_cast<std::int32_t>(info.output_height);
     const std::size_t rowBytes = static_cast<std::size_t>(info.output_width) * 3;
     while (info.output_scanline < info.output_height) {
-        image->samples.resize((info.output_scanline + 1) * rowBytes);
+        // Row by row, so that memory grows only with rows that are there.
+        image->samples.resize((info.output_scanline + std::size_t{1}) * rowBytes);
         JSAMPROW row = image->samples.data() + info.output_scanline * rowBytes;
-        jpeg_read_scanlines(&info, &row, 1);
+        if (!RunLibraryStep(errors.jump, [&info, &row] { jpeg_read_scanlines(&info, &row, 1); })) {
+            return failed();
+        }
     }
-    jpeg_finish_decompress(&info);
+    if (!RunLibraryStep(errors.jump, [&info] { jpeg_finish_decompress(&info); })) {
+        return failed();
+    }
     if (errors.missingData) {
         *refusal = std::string("is cut short or damaged: ") + errors.warning;
         return false;
@@ -218,51 +236,68 @@ bool WriteJpeg(const Image& image, Bytes* file, std::vector<std::string>* notes,
                    std::to_string(image.orientation) + "), which only TIFF can keep";
         return false;
     }
-    Bytes exif(kExifPrefix, kExifPrefix + kExifPrefixSize);
-    exif.insert(exif.end(), image.exif.begin(), image.exif.end());
-    if (!image.exif.empty() && exif.size() > kMaxMarkerData) {
+    // The APP1 marker's data: the Exif prefix, then the TIFF structure.
+    const bool keepExif =
+        !image.exif.empty() && kExifPrefixSize + image.exif.size() <= kMaxMarkerData;
+    if (!image.exif.empty() && !keepExif) {
         notes->push_back("the Exif data is not kept: it is larger than a JPEG marker holds");
     }
-    jpeg_compress_struct info;
+    Bytes exif;
+    if (keepExif) {
+        exif.resize(kExifPrefixSize + image.exif.size());
+        std::memcpy(exif.data(), kExifPrefix, kExifPrefixSize);
+        std::memcpy(exif.data() + kExifPrefixSize, image.exif.data(), image.exif.size());
+    }
+    jpeg_compress_struct info = {};
     ErrorManager errors;
     SetUpErrors(&errors);
     info.err = &errors.manager;
     CompressGuard guard(&info);
-    if (setjmp(errors.jump) != 0) {
+    auto failed = [&errors, refusal] {
         *refusal = std::string("libjpeg cannot write it: ") + errors.message;
         return false;
-    }
-    jpeg_mem_dest(&info, &guard.buffer, &guard.size);
-    info.image_width = static_cast<JDIMENSION>(image.width);
-    info.image_height = static_cast<JDIMENSION>(image.height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, kQuality, TRUE);
-    for (int c = 0; c < 3; ++c) {
-        // Every channel at full resolution: no chroma subsampling.
-        info.comp_info[c].h_samp_factor = 1;
-        info.comp_info[c].v_samp_factor = 1;
-    }
-    info.optimize_coding = TRUE;
-    SetDensity(image.resolution, &info);
-    jpeg_start_compress(&info, TRUE);
-    if (!image.exif.empty() && exif.size() <= kMaxMarkerData) {
-        jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
-    }
-    for (const auto& [marker, data] : image.jpegMarkers) {
-        jpeg_write_marker(&info, marker, data.data(), static_cast<unsigned>(data.size()));
-    }
-    if (!image.iccProfile.empty()) {
-        jpeg_write_icc_profile(&info, image.iccProfile.data(),
-                               static_cast<unsigned>(image.iccProfile.size()));
+    };
+    if (!RunLibraryStep(errors.jump, [&] {
+            jpeg_create_compress(&info);
+            jpeg_mem_dest(&info, &guard.buffer, &guard.size);
+            info.image_width = static_cast<JDIMENSION>(image.width);
+            info.image_height = static_cast<JDIMENSION>(image.height);
+            info.input_components = 3;
+            info.in_color_space = JCS_RGB;
+            jpeg_set_defaults(&info);
+            jpeg_set_quality(&info, kQuality, TRUE);
+            for (int c = 0; c < 3; ++c) {
+                // Every channel at full resolution: no chroma subsampling.
+                info.comp_info[c].h_samp_factor = 1;
+                info.comp_info[c].v_samp_factor = 1;
+            }
+            info.optimize_coding = TRUE;
+            SetDensity(image.resolution, &info);
+            jpeg_start_compress(&info, TRUE);
+            if (keepExif) {
+                jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(),
+                                  static_cast<unsigned>(exif.size()));
+            }
+            for (const auto& [marker, data] : image.jpegMarkers) {
+                jpeg_write_marker(&info, marker, data.data(), static_cast<unsigned>(data.size()));
+            }
+            if (!image.iccProfile.empty()) {
+                jpeg_write_icc_profile(&info, image.iccProfile.data(),
+                                       static_cast<unsigned>(image.iccProfile.size()));
+            }
+        })) {
+        return failed();
     }
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(image.samples.data() + info.next_scanline * rowBytes);
-        jpeg_write_scanlines(&info, &row, 1);
+        if (!RunLibraryStep(errors.jump, [&info, &row] { jpeg_write_scanlines(&info, &row, 1); })) {
+            return failed();
+        }
     }
-    jpeg_finish_compress(&info);
+    if (!RunLibraryStep(errors.jump, [&info] { jpeg_finish_compress(&info); })) {
+        return failed();
+    }
     file->assign(guard.buffer, guard.buffer + guard.size);
     return true;
 }

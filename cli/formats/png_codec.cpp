@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: MIT
 // PNG through libpng. 8-bit RGB and RGBA are read as they are; gray is
 // expanded to RGB, a palette to its colours, and a transparent colour or
-// palette entries to an alpha channel. 16-bit images are refused: the
-// library converts 8 bits per channel. The ICC profile, the resolution,
-// Exif data and the sRGB, gamma and chromaticity chunks are kept.
+// palette entries to an alpha channel. 16-bit images are refused: an image
+// holds 8 bits per channel. The ICC profile, the resolution, Exif data and
+// the sRGB, gamma and chromaticity chunks are kept.
 //
-// libpng reports errors by longjmp to the setjmp of the function that
-// called it. Every C++ object those functions use lives before their
-// setjmp, so the jump ends no object's lifetime.
+// libpng reports an error through OnError, which longjmps back to the
+// RunLibraryStep that made the libpng call (see library_step.h). The
+// callbacks the jump passes over hold nothing either: ReadData stops a read
+// with png_error, and WriteData calls png_error only after AppendBytes has
+// caught a failed allocation and returned.
 #include <png.h>
 
-#include <csetjmp>
 #include <cstring>
 
-#include "cli/formats/image.h"
+#include "cli/formats/codecs.h"
+#include "cli/formats/library_step.h"
+#include "cli/formats/reader_checks.h"
 
 namespace mirrowen_cli {
 
@@ -44,11 +47,19 @@ void ReadData(png_structp png, png_bytep data, png_size_t length) {
     io->at += length;
 }
 
+// Appends `length` bytes to `out`; false when there is no memory for them.
+bool AppendBytes(Bytes* out, png_const_bytep data, png_size_t length) noexcept {
+    try {
+        out->insert(out->end(), data, data + length);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void WriteData(png_structp png, png_bytep data, png_size_t length) {
     PngIo* io = static_cast<PngIo*>(png_get_io_ptr(png));
-    try {
-        io->out->insert(io->out->end(), data, data + length);
-    } catch (...) {
+    if (!AppendBytes(io->out, data, length)) {
         png_error(png, "not enough memory");
     }
 }
@@ -130,19 +141,22 @@ bool ReadPng(const Bytes& file, Image* image, std::string* refusal) {
     PngIo io;
     io.in = &file;
     PngReadGuard guard(&io);
-    std::vector<png_bytep> rows;
     png_structp png = guard.png();
     png_infop info = guard.info();
     if (info == nullptr) {
         *refusal = "cannot be read: not enough memory";
         return false;
     }
-    if (setjmp(png_jmpbuf(png)) != 0) {
+    auto failed = [&io, refusal] {
         *refusal = std::string("is not a PNG image libpng can read: ") + io.error;
         return false;
+    };
+    if (!RunLibraryStep(png_jmpbuf(png), [png, info, &io] {
+            png_set_read_fn(png, &io, ReadData);
+            png_read_info(png, info);
+        })) {
+        return failed();
     }
-    png_set_read_fn(png, &io, ReadData);
-    png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const int depth = png_get_bit_depth(png, info);
@@ -166,17 +180,25 @@ bool ReadPng(const Bytes& file, Image* image, std::string* refusal) {
                                                                           : "colour") +
                                " kept as an alpha channel");
     }
-    if ((type & PNG_COLOR_MASK_COLOR) == 0) {
+    const bool gray = (type & PNG_COLOR_MASK_COLOR) == 0;
+    if (gray) {
         image->notes.push_back(std::to_string(depth) + "-bit gray written as RGB");
-        png_set_gray_to_rgb(png);
         if (IsGrayProfile(image->iccProfile)) {
             image->iccProfile.clear();
             image->notes.push_back("its gray ICC profile dropped");
         }
     }
-    png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, tRNS to alpha
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
+    int passes = 1;
+    if (!RunLibraryStep(png_jmpbuf(png), [png, info, gray, &passes] {
+            if (gray) {
+                png_set_gray_to_rgb(png);
+            }
+            png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, tRNS to alpha
+            passes = png_set_interlace_handling(png);
+            png_read_update_info(png, info);
+        })) {
+        return failed();
+    }
     const png_byte channels = png_get_channels(png, info);
     image->width = static_cast<std::int32_t>(width);
     image->height = static_cast<std::int32_t>(height);
@@ -184,20 +206,47 @@ bool ReadPng(const Bytes& file, Image* image, std::string* refusal) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
     if (passes == 1) {
         // Row by row, so that memory grows only with rows that are there.
-        for (png_uint_32 y = 0; y < height; ++y) {
+        for (std::size_t y = 0; y < height; ++y) {
             image->samples.resize((y + 1) * rowBytes);
-            png_read_row(png, image->samples.data() + y * rowBytes, nullptr);
+            const png_bytep row = image->samples.data() + y * rowBytes;
+            if (!RunLibraryStep(png_jmpbuf(png), [png, row] { png_read_row(png, row, nullptr); })) {
+                return failed();
+            }
         }
     } else {
         image->samples.resize(rowBytes * height);
-        rows.resize(height);
-        for (png_uint_32 y = 0; y < height; ++y) {
+        std::vector<png_bytep> rows(height);
+        for (std::size_t y = 0; y < height; ++y) {
             rows[y] = image->samples.data() + y * rowBytes;
         }
-        png_read_image(png, rows.data());
+        const png_bytepp first = rows.data();
+        if (!RunLibraryStep(png_jmpbuf(png), [png, first] { png_read_image(png, first); })) {
+            return failed();
+        }
     }
-    png_read_end(png, nullptr);
+    if (!RunLibraryStep(png_jmpbuf(png), [png] { png_read_end(png, nullptr); })) {
+        return failed();
+    }
     return true;
+}
+
+// The pHYs chunk's numbers for a resolution: pixels per metre, or only
+// their ratio; 0 and 0 for none.
+struct Density {
+    png_uint_32 x = 0;
+    png_uint_32 y = 0;
+    int unit = PNG_RESOLUTION_UNKNOWN;
+};
+
+Density DensityOf(const Resolution& resolution) {
+    if (resolution.unit == Resolution::Unit::kNone) {
+        return {};
+    }
+    const bool aspect = resolution.unit == Resolution::Unit::kAspectOnly;
+    const Resolution r =
+        aspect ? resolution : ResolutionIn(resolution, Resolution::Unit::kPerMetre);
+    return {WholeResolution(r.x, 0x7FFFFFFF), WholeResolution(r.y, 0x7FFFFFFF),
+            aspect ? PNG_RESOLUTION_UNKNOWN : PNG_RESOLUTION_METER};
 }
 
 bool WritePng(const Image& image, Bytes* file, std::vector<std::string>* notes,
@@ -214,61 +263,70 @@ bool WritePng(const Image& image, Bytes* file, std::vector<std::string>* notes,
     PngIo io;
     io.out = file;
     PngWriteGuard guard(&io);
-    const std::string profileName = image.iccName.empty() ? "ICC profile" : image.iccName;
     png_structp png = guard.png();
     png_infop info = guard.info();
     if (info == nullptr) {
         *refusal = "not enough memory";
         return false;
     }
-    if (setjmp(png_jmpbuf(png)) != 0) {
+    auto failed = [&io, refusal] {
         *refusal = std::string("libpng cannot write it: ") + io.error;
         return false;
-    }
-    // A profile that libpng finds unfit is dropped with a warning, not an error.
-    png_set_benign_errors(png, 1);
-    png_set_write_fn(png, &io, WriteData, Flush);
+    };
+    const std::string profileName = image.iccName.empty() ? "ICC profile" : image.iccName;
+    const Density density = DensityOf(image.resolution);
     const auto width = static_cast<png_uint_32>(image.width);
     const auto height = static_cast<png_uint_32>(image.height);
-    png_set_IHDR(png, info, width, height, 8,
-                 image.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!image.iccProfile.empty()) {
-        png_set_iCCP(png, info, profileName.c_str(), PNG_COMPRESSION_TYPE_BASE,
-                     image.iccProfile.data(), static_cast<png_uint_32>(image.iccProfile.size()));
-        if (png_get_valid(png, info, PNG_INFO_iCCP) == 0) {
-            notes->push_back("the ICC profile is not kept: libpng finds it unfit for an RGB image");
-        }
-    } else if (image.pngIntent >= 0) {
-        png_set_sRGB(png, info, image.pngIntent);
+    bool profileKept = true;
+    if (!RunLibraryStep(png_jmpbuf(png), [&] {
+            // A profile that libpng finds unfit is dropped with a warning, not an error.
+            png_set_benign_errors(png, 1);
+            png_set_write_fn(png, &io, WriteData, Flush);
+            png_set_IHDR(png, info, width, height, 8,
+                         image.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                         PNG_FILTER_TYPE_DEFAULT);
+            if (!image.iccProfile.empty()) {
+                png_set_iCCP(png, info, profileName.c_str(), PNG_COMPRESSION_TYPE_BASE,
+                             image.iccProfile.data(),
+                             static_cast<png_uint_32>(image.iccProfile.size()));
+                profileKept = png_get_valid(png, info, PNG_INFO_iCCP) != 0;
+            } else if (image.pngIntent >= 0) {
+                png_set_sRGB(png, info, image.pngIntent);
+            }
+            if (image.pngGamma > 0) {
+                png_set_gAMA_fixed(png, info, image.pngGamma);
+            }
+            if (image.pngChromaticities.size() == 8) {
+                const std::int32_t* c = image.pngChromaticities.data();
+                png_set_cHRM_fixed(png, info, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+            }
+            if (density.x > 0 && density.y > 0) {
+                png_set_pHYs(png, info, density.x, density.y, density.unit);
+            }
+            if (!image.exif.empty()) {
+                png_set_eXIf_1(png, info, static_cast<png_uint_32>(image.exif.size()),
+                               const_cast<png_bytep>(image.exif.data()));
+            }
+            png_write_info(png, info);
+        })) {
+        return failed();
     }
-    if (image.pngGamma > 0) {
-        png_set_gAMA_fixed(png, info, image.pngGamma);
+    if (!profileKept) {
+        notes->push_back("the ICC profile is not kept: libpng finds it unfit for an RGB image");
     }
-    if (image.pngChromaticities.size() == 8) {
-        const std::vector<std::int32_t>& c = image.pngChromaticities;
-        png_set_cHRM_fixed(png, info, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
-    }
-    if (image.resolution.unit != Resolution::Unit::kNone) {
-        const bool aspect = image.resolution.unit == Resolution::Unit::kAspectOnly;
-        const Resolution r =
-            aspect ? image.resolution : ResolutionIn(image.resolution, Resolution::Unit::kPerMetre);
-        const png_uint_32 x = WholeResolution(r.x, 0x7FFFFFFF);
-        const png_uint_32 y = WholeResolution(r.y, 0x7FFFFFFF);
-        if (x > 0 && y > 0) {
-            png_set_pHYs(png, info, x, y, aspect ? PNG_RESOLUTION_UNKNOWN : PNG_RESOLUTION_METER);
-        }
-    }
-    if (!image.exif.empty()) {
-        png_set_eXIf_1(png, info, static_cast<png_uint_32>(image.exif.size()),
-                       const_cast<png_bytep>(image.exif.data()));
-    }
-    png_write_info(png, info);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * (image.alpha ? 4 : 3);
-    for (png_uint_32 y = 0; y < height; ++y) {
-        png_write_row(png, image.samples.data() + y * rowBytes);
+    for (std::size_t y = 0; y < height; ++y) {
+        const png_const_bytep row = image.samples.data() + y * rowBytes;
+        if (!RunLibraryStep(png_jmpbuf(png), [png, row] { png_write_row(png, row); })) {
+            return failed();
+        }
     }
-    png_write_end(png, info);
+    // Every chunk went before the pixels: with the info structure again,
+    // libpng would write the eXIf chunk a second time after them.
+    if (!RunLibraryStep(png_jmpbuf(png), [png] { png_write_end(png, nullptr); })) {
+        return failed();
+    }
     return true;
 }
 

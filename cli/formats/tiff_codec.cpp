@@ -14,7 +14,8 @@
 #include <cstring>
 #include <memory>
 
-#include "cli/formats/image.h"
+#include "cli/formats/codecs.h"
+#include "cli/formats/reader_checks.h"
 
 namespace mirrowen_cli {
 

@@ -4,7 +4,7 @@
 
 #include "cli/common/exit_codes.h"
 #include "cli/convert/endpoint.h"
-#include "cli/formats/image.h"
+#include "cli/formats/codec.h"
 #include "cli/model/chart.h"
 #include "cli/model/model_commands.h"
 

@@ -15,19 +15,43 @@
 
 namespace mirrowen_cli {
 
-// The whole file, or its first `limit` bytes. On failure `*missing` (when
-// given) tells whether there is no such file.
-bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error,
-                   bool* missing = nullptr, std::size_t limit = SIZE_MAX);
+// A file open for reading, read from its start and closed with the object.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile() { Close(); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
 
-// Creates `path`, or empties it, and writes `bytes`.
+    // Opens `path`; a folder is refused. On failure `*missing` (when given)
+    // tells whether there is no such file. Like any open, it waits for a
+    // writer when `path` is a FIFO.
+    bool Open(const std::string& path, std::string* error, bool* missing = nullptr);
+    // The size in bytes of a regular file; -1 for anything else (a pipe, a
+    // device).
+    std::int64_t regularBytes() const { return regularBytes_; }
+    // Appends the file's next bytes to `bytes` until it holds `size` bytes
+    // or the file ends.
+    bool ReadTo(std::size_t size, Bytes* bytes, std::string* error);
+    void Close();
+
+private:
+    std::intptr_t handle_ = -1;  // a descriptor, or a HANDLE on Windows; -1 for none
+    std::int64_t regularBytes_ = -1;
+};
+
+// The whole file. On failure `*missing` (when given) tells whether there is
+// no such file.
+bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error,
+                   bool* missing = nullptr);
+
+// Writes `bytes` as the whole output `path` through an OutputFile: a
+// regular file is replaced only when the new one is whole, so that on
+// failure the old one stays as it was (output_file.h).
 bool WriteWholeFile(const std::string& path, const Bytes& bytes, std::string* error);
 
-// Replaces the file at `path` so that a reader sees the old file or the new
-// one, never a part of either: the new bytes go to a new file in the same
-// folder (created when missing), which takes the old file's permissions
-// (and, where the process may, its owner) and is then renamed over it. A
-// symbolic link stays: the file it names is replaced.
+// The same, with the folder of the file that `path` names (once symbolic
+// links are followed) created when missing.
 bool ReplaceWholeFile(const std::string& path, const Bytes& bytes, std::string* error);
 
 // Whether both paths name one existing file, whatever the spelling, through
@@ -36,25 +60,6 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // Creates a folder and its parents as needed.
 bool CreateFolders(const std::string& path, std::string* error);
-
-// A new empty file in the system's folder for temporary files, removed
-// again with the object.
-class TemporaryFile {
-public:
-    TemporaryFile();
-    ~TemporaryFile();
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    // False when no file could be made; `error` then tells why.
-    bool made() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
-    const std::string& error() const { return error_; }
-
-private:
-    std::string path_;
-    std::string error_;
-};
 
 // `path` as the library's functions take a path: unchanged outside Windows;
 // on Windows in the process's code page, which is UTF-8 when the command's

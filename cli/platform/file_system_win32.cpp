@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The command's files on Windows: the wide-character file functions, so that
-// any file name works, ReplaceFileW for replacing a file whole (it keeps the
-// old file's attributes and permissions), and file identity by volume serial
-// number and file index.
+// any file name works, and file identity by volume serial number and file
+// index (outputs: output_file_win32.cpp).
 #include <windows.h>
 #include <io.h>
 
@@ -51,31 +50,19 @@ HANDLE OpenPath(const std::string& path, DWORD access, DWORD disposition, DWORD 
                        nullptr, disposition, flags, nullptr);
 }
 
-bool WriteAll(HANDLE handle, const Bytes& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t left = bytes.size() - done;
-        const DWORD chunk = left > 1u << 30 ? 1u << 30 : static_cast<DWORD>(left);
-        DWORD wrote = 0;
-        if (!WriteFile(handle, bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) {
-            return false;
-        }
-        done += wrote;
-    }
-    return true;
-}
-
 std::filesystem::path FsPath(const std::string& path) { return std::filesystem::u8path(path); }
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing,
-                   std::size_t limit) {
+bool InputFile::Open(const std::string& path, std::string* error, bool* missing) {
+    Close();
     if (missing != nullptr) {
         *missing = false;
     }
-    Handle file(OpenPath(path, GENERIC_READ, OPEN_EXISTING));
-    if (!file.valid()) {
+    // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: it is
+    // refused as access denied.
+    const HANDLE file = OpenPath(path, GENERIC_READ, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (missing != nullptr) {
             *missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
@@ -83,16 +70,24 @@ bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bo
         *error = SystemMessage(code);
         return false;
     }
-    bytes->clear();
+    handle_ = reinterpret_cast<std::intptr_t>(file);
     LARGE_INTEGER size = {};
-    if (GetFileType(file.get()) == FILE_TYPE_DISK && GetFileSizeEx(file.get(), &size)) {
-        bytes->reserve(std::min(static_cast<std::size_t>(size.QuadPart), limit));
+    if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size)) {
+        regularBytes_ = size.QuadPart;
+    }
+    return true;
+}
+
+bool InputFile::ReadTo(std::size_t size, Bytes* bytes, std::string* error) {
+    const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+    if (regularBytes_ > 0) {
+        bytes->reserve(std::min(static_cast<std::size_t>(regularBytes_), size));
     }
     std::uint8_t chunk[65536];
-    while (bytes->size() < limit) {
+    while (bytes->size() < size) {
         DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, limit - bytes->size()));
-        if (!ReadFile(file.get(), chunk, want, &got, nullptr)) {
+        const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, size - bytes->size()));
+        if (!ReadFile(file, chunk, want, &got, nullptr)) {
             const DWORD code = GetLastError();
             if (code == ERROR_BROKEN_PIPE) {
                 break;  // the end of a pipe
@@ -108,64 +103,18 @@ bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bo
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, const Bytes& bytes, std::string* error) {
-    Handle file(OpenPath(path, GENERIC_WRITE, CREATE_ALWAYS));
-    if (!file.valid()) {
-        *error = SystemMessage(GetLastError());
-        return false;
+void InputFile::Close() {
+    if (handle_ != -1) {
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        handle_ = -1;
     }
-    if (!WriteAll(file.get(), bytes) || !file.Close()) {
-        *error = SystemMessage(GetLastError());
-        return false;
-    }
-    return true;
+    regularBytes_ = -1;
 }
 
-bool ReplaceWholeFile(const std::string& path, const Bytes& bytes, std::string* error) {
-    const std::filesystem::path target = FsPath(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    if (!CreateFolders(folder.u8string(), error)) {
-        return false;
-    }
-    std::string sibling;
-    HANDLE created = INVALID_HANDLE_VALUE;
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        sibling = (folder / ("." + target.filename().u8string() + "." +
-                             std::to_string(GetCurrentProcessId()) + "." + std::to_string(attempt)))
-                      .u8string();
-        created = OpenPath(sibling, GENERIC_WRITE, CREATE_NEW);
-        if (created != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
-            break;
-        }
-    }
-    Handle file(created);
-    if (!file.valid()) {
-        *error = "cannot create a new file in " + folder.u8string() + ": " +
-                 SystemMessage(GetLastError());
-        return false;
-    }
-    const std::wstring wideSibling = WideFromUtf8(sibling);
-    if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get()) || !file.Close()) {
-        *error = SystemMessage(GetLastError());
-        DeleteFileW(wideSibling.c_str());
-        return false;
-    }
-    const std::wstring wideTarget = target.wstring();
-    const bool replaced =
-        GetFileAttributesW(wideTarget.c_str()) != INVALID_FILE_ATTRIBUTES
-            ? ReplaceFileW(wideTarget.c_str(), wideSibling.c_str(), nullptr,
-                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-            : MoveFileExW(wideSibling.c_str(), wideTarget.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!replaced) {
-        *error = SystemMessage(GetLastError());
-        DeleteFileW(wideSibling.c_str());
-        return false;
-    }
-    return true;
+bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing) {
+    InputFile file;
+    bytes->clear();
+    return file.Open(path, error, missing) && file.ReadTo(SIZE_MAX, bytes, error);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -188,23 +137,6 @@ bool CreateFolders(const std::string& path, std::string* error) {
         return false;
     }
     return true;
-}
-
-TemporaryFile::TemporaryFile() {
-    wchar_t folder[MAX_PATH + 1];
-    wchar_t name[MAX_PATH + 1];
-    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"mrw", 0, name) == 0) {
-        error_ = "cannot create a temporary file: " + SystemMessage(GetLastError());
-        return;
-    }
-    path_ = Utf8FromWide(name, wcslen(name));
-}
-
-TemporaryFile::~TemporaryFile() {
-    if (!path_.empty()) {
-        DeleteFileW(WideFromUtf8(path_).c_str());
-    }
 }
 
 std::optional<std::string> LibraryPath(const std::string& path) {

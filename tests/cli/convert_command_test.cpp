@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: MIT
 // mirrowen chart and mirrowen convert with a given setting: the bytes
-// written, through files and pipes, one file or several.
+// written, through files, pipes and FIFOs, one file or several, and the
+// reasons for refusing.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <optional>
@@ -11,7 +20,7 @@
 #include <vector>
 
 #include "chart_files.h"
-#include "cli/formats/image.h"
+#include "cli/formats/codec.h"
 #include "test_bitmap.h"
 
 namespace {
@@ -88,8 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
                         {255, 245, 249},
                         " at setting 5000 (model temperature 6744 K), factors 1.000000, 1.000000, "
                         "1.000000\n"},
-        ChartConversion{"factors", {"--cct", "1", "--factors", "0.5,1,0.25"}, 1, {0.5, 1, 0.25},
-                        {63, 186, 80}, " at setting 1 (model temperature 28506 K), factors 0.500000"},
+        ChartConversion{"factors",
+                        {"--cct", "1", "--factors", "0.5,1,0.25"},
+                        1,
+                        {0.5, 1, 0.25},
+                        {63, 186, 80},
+                        " at setting 1 (model temperature 28506 K), factors 0.500000"},
         ChartConversion{"setting_0_keeps_the_pixels", {"--cct=0"}, 0, {1, 1, 1}, {255, 255, 255},
                         " at setting 0, factors"},
         ChartConversion{"red_0_means_no_factors",
@@ -142,6 +155,129 @@ TEST(ConvertPipeTest, PipesCarryTheSameBytes) {
             << err;
     }
 }
+
+struct Form {
+    const char* name;
+    Bytes bitmap;
+};
+
+void PrintTo(const Form& c, std::ostream* os) { *os << c.name; }
+
+class ConvertInMemoryTest : public ::testing::TestWithParam<Form> {};
+
+// A bitmap from a pipe, or from a file to a pipe, is converted in memory;
+// it gets the bytes that BmpPathConvert writes for the same file (file to
+// file), in every form the library takes.
+TEST_P(ConvertInMemoryTest, GivesTheFileConvertersBytes) {
+    const Form& c = GetParam();
+    ScratchDirectory dir;
+    const std::string source = dir.File("source.bmp");
+    mirrowen_test::WriteBytes(source, c.bitmap);
+    const std::vector<std::string> settings = {"--cct", "5000", "--factors", "0.9,0.95,1"};
+    mirrowen_cli::Arguments byFile = {"convert", "-q", source, dir.File("expected.bmp")};
+    byFile.insert(byFile.end(), settings.begin(), settings.end());
+    std::string err;
+    ASSERT_EQ(RunCommand(byFile, nullptr, &err), 0) << err;
+    const Bytes expected = FileBytes(dir.File("expected.bmp"));
+    for (const std::string& in : {std::string("-"), source}) {
+        SCOPED_TRACE(in);
+        mirrowen_cli::Arguments args = {"convert", "-q", in, "-"};
+        args.insert(args.end(), settings.begin(), settings.end());
+        Bytes out;
+        ASSERT_EQ(RunWithStreams(args, c.bitmap, &out, &err), 0) << err;
+        EXPECT_EQ(out, expected);
+    }
+}
+
+mirrowen_test::BitmapForm WithHeader(std::uint32_t headerSize) {
+    mirrowen_test::BitmapForm form;
+    form.headerSize = headerSize;
+    return form;
+}
+
+mirrowen_test::BitmapForm WithTable(std::uint32_t tableBytes) {
+    mirrowen_test::BitmapForm form;
+    form.tableBytes = tableBytes;
+    return form;
+}
+
+mirrowen_test::BitmapForm WithProfile(bool linked) {
+    mirrowen_test::BitmapForm form;
+    form.headerSize = 124;
+    form.profileBytes = 40;
+    form.profileGap = 6;
+    form.linkedProfile = linked;
+    return form;
+}
+
+// A bitmap without the "BM" mark, whose rows the library takes from byte 54.
+Bytes Unmarked() {
+    Bytes bitmap = mirrowen_test::Bitmap(5, 3);
+    bitmap[0] = 'x';
+    bitmap[1] = 'y';
+    return bitmap;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ConvertInMemoryTest,
+    ::testing::Values(Form{"padded_rows", mirrowen_test::Bitmap(5, 3)},
+                      Form{"header_of_108_bytes", mirrowen_test::Bitmap(3, 2, WithHeader(108))},
+                      Form{"colour_table", mirrowen_test::Bitmap(3, 2, WithTable(16))},
+                      Form{"embedded_profile", mirrowen_test::Bitmap(3, 2, WithProfile(false))},
+                      Form{"linked_profile", mirrowen_test::Bitmap(3, 2, WithProfile(true))},
+                      Form{"bytes_after_the_rows",
+                           mirrowen_test::Appended(mirrowen_test::Bitmap(3, 2), 9)},
+                      Form{"unmarked", Unmarked()},
+                      Form{"no_rows", mirrowen_test::Bitmap(4, 0)}),
+    [](const ::testing::TestParamInfo<Form>& p) { return p.param.name; });
+
+#ifndef _WIN32
+// A FIFO, as the output of another program: the command opens it once and
+// reads it once, for a bitmap as for a PNG file.
+TEST(ConvertFifoTest, ConvertsWhatAWriterSends) {
+    for (const std::string extension : {"bmp", "png"}) {
+        SCOPED_TRACE(extension);
+        const std::optional<mirrowen_cli::ImageFormat> format =
+            mirrowen_cli::FormatFromName("x." + extension);
+        if (mirrowen_cli::FindCodec(*format) == nullptr) {
+            continue;  // this build does not read the format
+        }
+        ScratchDirectory dir;
+        const std::string chart = dir.File("chart." + extension);
+        ASSERT_EQ(RunCommand({"chart", "-q", chart}), 0);
+        ASSERT_EQ(RunCommand({"convert", "-q", chart, dir.File("expected." + extension), "--cct",
+                              "5000"}),
+                  0);
+        const std::string fifo = dir.File("fifo");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const Bytes bytes = FileBytes(chart);
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // The writer waits for the command to open the FIFO.
+            const int fd = open(fifo.c_str(), O_WRONLY);
+            std::size_t done = 0;
+            while (fd >= 0 && done < bytes.size()) {
+                const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+                if (wrote <= 0) {
+                    _exit(1);
+                }
+                done += static_cast<std::size_t>(wrote);
+            }
+            _exit(fd >= 0 ? 0 : 1);
+        }
+        std::string err;
+        const std::string output = dir.File("out." + extension);
+        const int code = RunCommand({"convert", fifo, output, "--cct", "5000"}, nullptr, &err);
+        // A writer that nobody read from does not outlive the test.
+        kill(writer, SIGKILL);
+        int status = 0;
+        waitpid(writer, &status, 0);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_EQ(FileBytes(output), FileBytes(dir.File("expected." + extension)));
+    }
+}
+#endif
 
 struct Refusal {
     const char* name;
@@ -201,6 +337,25 @@ TEST_P(ConvertRefusalTest, ExplainsAndWritesNothing) {
     if (c.destination[0] != '@' && c.destination[0] != '=') {
         EXPECT_FALSE(std::filesystem::exists(destination));
     }
+    if (c.source.empty() || c.destination != "out.bmp") {
+        return;
+    }
+    // The same bitmap from standard input, examined in memory, is refused
+    // for the same reason, in the same words.
+    Bytes out;
+    EXPECT_EQ(RunWithStreams({"convert", "-", "-", "--cct", "5000"}, c.source, &out, &err), 1);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(err.rfind("mirrowen convert: cannot convert standard input to standard output: ", 0),
+              0u)
+        << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    for (std::string part : c.err) {
+        const std::size_t name = part.find("source.bmp");
+        if (name != std::string::npos) {
+            part.replace(name, std::string("source.bmp").size(), "standard input");
+        }
+        EXPECT_NE(err.find(part), std::string::npos) << "missing: " << part << "\n" << err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,11 +382,109 @@ INSTANTIATE_TEST_SUITE_P(
                 {"is cut short: its header asks for 78 bytes, the file has 60"}},
         Refusal{"too_high", mirrowen_test::Bitmap(0, 100001), "out.bmp",
                 {"source.bmp is 0 x 100001 pixels"}},
-        Refusal{"own_source", {}, "@", {"the destination is the source file", "(result 13)"}},
+        // In memory, for another format: the same reason.
+        Refusal{"32_bits_to_png", OfForm(124, 32, 3), "out.png",
+                {"source.bmp is a 32-bit bitmap; only uncompressed 24-bit bitmaps can be "
+                 "converted (result -1)"}},
+        // The library's 13, told from access denied by the command's own look.
+        Refusal{"own_source", {}, "@",
+                {"the destination is the source file, which is left unchanged (result 13)"}},
+        Refusal{"own_source_through_a_link", {}, "=link.bmp",
+                {"the destination is the source file, which is left unchanged (result 13)"}},
         Refusal{"own_source_through_a_link_in_another_format", {}, "=link.png",
                 {"the output is the input file itself"}},
         Refusal{"missing_folder", {}, "none/out.png", {"none/out.png cannot be written: "}}),
     [](const ::testing::TestParamInfo<Refusal>& p) { return p.param.name; });
+
+#ifndef _WIN32
+// While it lives, file permissions apply to this process: a root process
+// takes the user and group nobody (65534) as its effective ones.
+class PermissionsApply {
+public:
+    PermissionsApply() {
+        if (geteuid() == 0) {
+            switched_ = setegid(65534) == 0 && seteuid(65534) == 0;
+        }
+    }
+    ~PermissionsApply() {
+        if (switched_) {
+            (void)(seteuid(0) == 0 && setegid(0) == 0);
+        }
+    }
+    PermissionsApply(const PermissionsApply&) = delete;
+    PermissionsApply& operator=(const PermissionsApply&) = delete;
+
+private:
+    bool switched_ = false;
+};
+
+struct Unreachable {
+    const char* name;
+    std::string source;       // "folder": a folder; "locked": a file nobody may read
+    std::string destination;  // in "closed", a folder nobody may write to
+    std::string reason;
+};
+
+void PrintTo(const Unreachable& c, std::ostream* os) { *os << c.name; }
+
+class ConvertUnreachableTest : public ::testing::TestWithParam<Unreachable> {};
+
+// A source the command cannot read, or a destination it cannot write: the
+// reason, never "the same file", and no destination made.
+TEST_P(ConvertUnreachableTest, SaysWhy) {
+    const Unreachable& c = GetParam();
+    ScratchDirectory dir;
+    namespace fs = std::filesystem;
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    const std::string source = dir.File("source.bmp");
+    if (c.source == "folder") {
+        fs::create_directory(source);
+    } else {
+        ASSERT_EQ(RunCommand({"chart", "-q", source}), 0);
+        fs::permissions(source, c.source == "locked" ? fs::perms::none
+                                                     : fs::perms::owner_read |
+                                                           fs::perms::group_read |
+                                                           fs::perms::others_read);
+    }
+    fs::create_directory(dir.File("closed"));
+    fs::permissions(dir.File("closed"), fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+    const std::string destination = dir.File(c.destination);
+    std::string err;
+    {
+        const PermissionsApply apply;
+        EXPECT_EQ(RunCommand({"convert", source, destination, "--cct", "5000"}, nullptr, &err), 1);
+    }
+    fs::permissions(dir.File("closed"), fs::perms::owner_all);
+    EXPECT_EQ(err.rfind("mirrowen convert: cannot convert " + source + " to " + destination + ": ",
+                        0),
+              0u)
+        << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(err.find("the destination is the source"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(destination));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConvertUnreachableTest,
+    ::testing::Values(
+        // The library's 13 for a file it may not open is access denied.
+        Unreachable{"source_locked", "locked", "out.bmp",
+                    "the source or the destination file could not be opened: Permission denied "
+                    "(result 13)"},
+        Unreachable{"destination_in_a_closed_folder", "", "closed/out.bmp",
+                    "the source or the destination file could not be opened: Permission denied "
+                    "(result 13)"},
+        // The library's -1 for a folder: the command says it cannot read it.
+        Unreachable{"source_a_folder", "folder", "out.bmp",
+                    "source.bmp cannot be read: Is a directory (result -1)"},
+        Unreachable{"source_locked_for_another_format", "locked", "out.png",
+                    "source.bmp cannot be read: Permission denied"}),
+    [](const ::testing::TestParamInfo<Unreachable>& p) { return p.param.name; });
+#endif
 
 // Where the command was built without a format's library, it says so.
 TEST(ConvertRefusalTest, NamesAMissingLibrary) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // mirrowen convert with PNG, JPEG and TIFF files that ImageMagick writes and
 // reads back: the pixels are the bitmap path's result for the same colours,
-// alpha stays, profile and resolution are kept, and what cannot be
-// converted is refused.
+// alpha stays, profile, resolution, Exif, XMP, PNG colour chunks and TIFF
+// orientation and alpha kind are kept, and what cannot be converted is
+// refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +14,8 @@
 #include <vector>
 
 #include "chart_files.h"
-#include "cli/formats/image.h"
+#include "cli/formats/codec.h"
+#include "image_blocks.h"
 #include "image_magick.h"
 
 namespace {
@@ -136,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"tiff_tiles", {"tif", "-define tiff:tile-geometry=64x48 "}, "png", false},
         RoundTrip{"tiff_planes", {"tif", "-interlace plane "}, "png", false},
         RoundTrip{"tiff_jpeg_ycbcr", {"tif", "-compress JPEG -colorspace YCbCr "}, "png", false},
+        RoundTrip{"tiff_turned", {"tif", "-orient RightTop "}, "tif", false},
         RoundTrip{"jpeg_gray", {"jpg", "-colorspace Gray "}, "png", false},
         RoundTrip{"jpeg_progressive", {"jpg", "-interlace JPEG "}, "png", false}),
     [](const ::testing::TestParamInfo<RoundTrip>& p) { return p.param.name; });
@@ -221,10 +224,183 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImageMetadataTest,
                                            Kept{"tiff_to_png", "tif", "png"},
                                            Kept{"jpeg_to_jpeg", "jpg", "jpg"},
                                            Kept{"jpeg_to_png", "jpg", "png"},
+                                           Kept{"jpeg_to_tiff", "jpg", "tif"},
+                                           Kept{"tiff_to_jpeg", "tif", "jpg"},
                                            // A bitmap with a 124-byte header and a profile.
                                            Kept{"bitmap_to_png", "bmp", "png"},
-                                           Kept{"bitmap_to_tiff", "bmp", "tif"}),
+                                           Kept{"bitmap_to_tiff", "bmp", "tif"},
+                                           Kept{"bitmap_to_jpeg", "bmp", "jpg"}),
                          [](const ::testing::TestParamInfo<Kept>& p) { return p.param.name; });
+
+// The chart as ImageMagick writes it in `format` ("PNG24:" with no chunks
+// besides the pixels, "jpg"), for the tests to add metadata to.
+Bytes PlainChart(const ScratchDirectory& dir, const std::string& format) {
+    EXPECT_EQ(RunCommand({"chart", "-q", dir.File("chart.bmp")}), 0);
+    const bool png = format == "PNG24:";
+    const std::string plain = dir.File(png ? "plain.png" : "plain.jpg");
+    EXPECT_TRUE(Magick(Quoted(dir.File("chart.bmp")) +
+                       (png ? " -define png:exclude-chunk=all PNG24:" : " -quality 90 ") +
+                       Quoted(plain)));
+    return FileBytes(plain);
+}
+
+const Bytes kExifPrefix = {'E', 'x', 'i', 'f', 0, 0};
+
+Bytes ExifMarker() {
+    Bytes marker = kExifPrefix;
+    const Bytes exif = mirrowen_test::TestExif();
+    marker.insert(marker.end(), exif.begin(), exif.end());
+    return marker;
+}
+
+// An XMP packet, as the APP1 marker holds it after its namespace name.
+const std::string kXmp =
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+    "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+    "rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:creator>The Mirrowen "
+    "authors</dc:creator></rdf:Description></rdf:RDF></x:xmpmeta>";
+
+Bytes XmpMarker() {
+    const std::string name = "http://ns.adobe.com/xap/1.0/";
+    Bytes marker(name.begin(), name.end());
+    marker.push_back(0);
+    marker.insert(marker.end(), kXmp.begin(), kXmp.end());
+    return marker;
+}
+
+// What ImageMagick finds of a profile ("exif", "xmp") in `file`; empty for
+// none.
+Bytes MagickProfile(const std::string& file, const std::string& kind, const std::string& scratch) {
+    const std::string out = scratch + "." + kind;
+    if (!Magick(Quoted(file) + " " + kind + ":" + Quoted(out))) {
+        return {};
+    }
+    return FileBytes(out);
+}
+
+// Exif data in a JPEG file's APP1 marker and XMP in another: both stay in a
+// JPEG output, and the Exif data goes into a PNG output's eXIf chunk.
+TEST(ImagePassThroughTest, KeepsJpegExifAndXmp) {
+    if (!Supported("x.jpg") || !Supported("x.png")) {
+        GTEST_SKIP() << "this build lacks the format's library";
+    }
+    ScratchDirectory dir;
+    const Bytes jpeg = mirrowen_test::WithJpegMarker(
+        mirrowen_test::WithJpegMarker(PlainChart(dir, "jpg"), 1, XmpMarker()), 1, ExifMarker());
+    mirrowen_test::WriteBytes(dir.File("source.jpg"), jpeg);
+    ASSERT_EQ(Convert(dir.File("source.jpg"), dir.File("out.jpg")), 0);
+    EXPECT_EQ(MagickProfile(dir.File("out.jpg"), "exif", dir.File("e")), ExifMarker());
+    EXPECT_EQ(MagickInfo(dir.File("out.jpg"), "", "%[EXIF:Artist]"), "The Mirrowen authors");
+    EXPECT_EQ(MagickProfile(dir.File("out.jpg"), "xmp", dir.File("x")),
+              Bytes(kXmp.begin(), kXmp.end()));
+    ASSERT_EQ(Convert(dir.File("source.jpg"), dir.File("out.png")), 0);
+    EXPECT_EQ(mirrowen_test::PngChunks(FileBytes(dir.File("out.png")), "eXIf"),
+              std::vector<Bytes>{mirrowen_test::TestExif()});
+}
+
+// A PNG file's eXIf chunk goes into a JPEG output's APP1 marker.
+TEST(ImagePassThroughTest, KeepsPngExifInJpeg) {
+    if (!Supported("x.jpg") || !Supported("x.png")) {
+        GTEST_SKIP() << "this build lacks the format's library";
+    }
+    ScratchDirectory dir;
+    mirrowen_test::WriteBytes(dir.File("source.png"),
+                              mirrowen_test::WithPngChunks(PlainChart(dir, "PNG24:"),
+                                                           {{"eXIf", mirrowen_test::TestExif()}}));
+    ASSERT_EQ(Convert(dir.File("source.png"), dir.File("out.jpg")), 0);
+    EXPECT_EQ(MagickProfile(dir.File("out.jpg"), "exif", dir.File("e")), ExifMarker());
+    EXPECT_EQ(MagickInfo(dir.File("out.jpg"), "", "%[EXIF:Artist]"), "The Mirrowen authors");
+}
+
+Bytes BigEndianNumbers(std::initializer_list<std::uint32_t> numbers) {
+    Bytes bytes;
+    for (std::uint32_t n : numbers) {
+        mirrowen_test::PutBigEndian32(&bytes, n);
+    }
+    return bytes;
+}
+
+struct Chunks {
+    const char* name;
+    std::vector<mirrowen_test::PngChunk> chunks;
+};
+
+void PrintTo(const Chunks& c, std::ostream* os) { *os << c.name; }
+
+class ImagePngChunksTest : public ::testing::TestWithParam<Chunks> {};
+
+// The chunks that say how a PNG file's colours are meant (sRGB, gAMA,
+// cHRM) and its Exif data, each as it was, in a PNG output.
+TEST_P(ImagePngChunksTest, KeepsThemInPng) {
+    const Chunks& c = GetParam();
+    if (!Supported("x.png")) {
+        GTEST_SKIP() << "this build lacks the format's library";
+    }
+    ScratchDirectory dir;
+    mirrowen_test::WriteBytes(dir.File("source.png"),
+                              mirrowen_test::WithPngChunks(PlainChart(dir, "PNG24:"), c.chunks));
+    std::string err;
+    ASSERT_EQ(Convert(dir.File("source.png"), dir.File("out.png"), &err), 0) << err;
+    const Bytes out = FileBytes(dir.File("out.png"));
+    for (const mirrowen_test::PngChunk& chunk : c.chunks) {
+        EXPECT_EQ(mirrowen_test::PngChunks(out, chunk.type), std::vector<Bytes>{chunk.data})
+            << chunk.type;
+    }
+}
+
+// The chromaticities of sRGB and of another RGB space, x 100000: white x and
+// y, then red, green and blue.
+const Bytes kSrgbChromaticities =
+    BigEndianNumbers({31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000});
+const Bytes kWideChromaticities =
+    BigEndianNumbers({31270, 32900, 64000, 33000, 21000, 71000, 15000, 6000});
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, ImagePngChunksTest,
+    ::testing::Values(Chunks{"srgb",
+                             {{"sRGB", {1}},
+                              {"gAMA", BigEndianNumbers({45455})},
+                              {"cHRM", kSrgbChromaticities}}},
+                      Chunks{"gamma_and_chromaticities",
+                             {{"gAMA", BigEndianNumbers({100000})}, {"cHRM", kWideChromaticities}}},
+                      Chunks{"exif", {{"eXIf", mirrowen_test::TestExif()}}}),
+    [](const ::testing::TestParamInfo<Chunks>& p) { return p.param.name; });
+
+struct TiffKept {
+    const char* name;
+    std::string options;  // for convert, as in Input
+    const char* property;
+    const char* value;
+};
+
+void PrintTo(const TiffKept& c, std::ostream* os) { *os << c.name; }
+
+class ImageTiffKeptTest : public ::testing::TestWithParam<TiffKept> {};
+
+// A TIFF file stored turned, or with premultiplied (associated) or straight
+// alpha, keeps that in a TIFF output.
+TEST_P(ImageTiffKeptTest, KeepsItInTiff) {
+    const TiffKept& c = GetParam();
+    if (!Supported("x.tif")) {
+        GTEST_SKIP() << "this build lacks the format's library";
+    }
+    ScratchDirectory dir;
+    const std::string source = MakeInput(dir, {"tif", c.options}, "source");
+    ASSERT_EQ(MagickInfo(source, "", c.property), c.value);
+    std::string err;
+    ASSERT_EQ(Convert(source, dir.File("out.tif"), &err), 0) << err;
+    EXPECT_EQ(MagickInfo(dir.File("out.tif"), "", c.property), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiff, ImageTiffKeptTest,
+    ::testing::Values(
+        TiffKept{"turned", "-orient RightTop ", "%[orientation]", "RightTop"},
+        TiffKept{"mirrored", "-orient TopRight ", "%[orientation]", "TopRight"},
+        TiffKept{"premultiplied_alpha", kVaryingAlpha + "-define tiff:alpha=associated ",
+                 "%[tiff:alpha]", "associated"},
+        TiffKept{"straight_alpha", kVaryingAlpha, "%[tiff:alpha]", "unassociated"}),
+    [](const ::testing::TestParamInfo<TiffKept>& p) { return p.param.name; });
 
 TEST(ImageJpegTest, WritesHighQualityWithoutSubsampling) {
     if (!Supported("x.png") || !Supported("x.jpg")) {
@@ -303,7 +479,8 @@ TEST_P(ImageRefusalTest, ExplainsAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ImageRefusalTest,
     ::testing::Values(
-        Refused{"png_16_bit", "png", "-depth 16 PNG48:", "png", "source.png has 16 bits per channel"},
+        Refused{"png_16_bit", "png", "-depth 16 PNG48:", "png",
+                "source.png has 16 bits per channel"},
         Refused{"tiff_16_bit", "tif", "-depth 16 ", "png", "16-bit samples"},
         Refused{"jpeg_cmyk", "jpg", "-colorspace CMYK ", "jpg", "is a CMYK image"},
         Refused{"tiff_cmyk", "tif", "-colorspace CMYK ", "tif", "is a CMYK image"},
@@ -314,7 +491,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "bitmap has no alpha channel"},
         Refused{"cut_png", "cut-png", "", "png", "is not a PNG image libpng can read"},
         Refused{"cut_jpeg", "cut-jpg", "", "png", "is cut short or damaged"},
-        Refused{"cut_tiff", "cut-tif", "", "png", "libtiff"}),
+        Refused{"cut_tiff", "cut-tif", "", "png", "libtiff"},
+        // A TIFF stored turned or mirrored is written only as TIFF.
+        Refused{"tiff_turned_to_png", "tif", "-orient RightTop ", "png",
+                "the input is stored turned or mirrored (orientation 6), which only TIFF can keep"},
+        Refused{"tiff_mirrored_to_jpeg", "tif", "-orient TopRight ", "jpg",
+                "the input is stored turned or mirrored (orientation 2), which only TIFF can keep"},
+        Refused{"tiff_turned_to_bitmap", "tif", "-orient LeftBottom ", "bmp",
+                "the input is stored turned or mirrored (orientation 8), which only TIFF can keep"},
+        // Premultiplied alpha: PNG cannot hold it, JPEG and bitmaps hold no alpha.
+        Refused{"tiff_premultiplied_to_png", "tif",
+                "-alpha set -channel A -fx 'i/w' +channel -define tiff:alpha=associated ", "png",
+                "the input's alpha is premultiplied, which PNG cannot hold; write TIFF instead"},
+        Refused{"tiff_premultiplied_to_jpeg", "tif",
+                "-alpha set -channel A -fx 'i/w' +channel -define tiff:alpha=associated ", "jpg",
+                "JPEG has no alpha channel to keep the input's in; write PNG or TIFF instead"}),
     [](const ::testing::TestParamInfo<Refused>& p) { return p.param.name; });
 
 }  // namespace
