@@ -174,9 +174,11 @@ TEST_P(FullFileSystemTest, KeepsTheOldOutput) {
         [&]() -> std::string {
             if (c.tmpfs) {
                 // A tmpfs of 512 KiB in a mount namespace of the child's own:
-                // room for the old output, not for a second one.
+                // room for the old output, not for a second one. Making "/"
+                // private ignores the source and type; they are named all the
+                // same, for valgrind, which reads both.
                 if (unshare(CLONE_NEWNS) != 0 ||
-                    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
                     mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=512k") != 0) {
                     return "skip: no tmpfs can be mounted here (" +
                            std::string(std::strerror(errno)) + ")";
