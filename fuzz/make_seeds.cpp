@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "convert/kernels/pixel_kernels.h"
+#include "reg_text.h"
+#include "settings/settings_keys.h"
 #include "test_bitmap.h"
 
 namespace {
@@ -159,28 +161,30 @@ void PathConvertSeeds(SeedWriter& seeds) {
     seeds.Write(t, "unmarked", unmarked);
 }
 
-const char kUserReg[] =
-    "Windows Registry Editor Version 5.00\r\n"
-    "\r\n"
-    "; 0 off, 1 automatic, 2 manual\r\n"
-    "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow]\r\n"
-    "\"AutoColorFollow\"=dword:00000001\r\n"
-    "\"ManualCCT\"=dword:00001388\r\n";
+// The settings files as the library finds them, with the settings' names
+// from their header.
+using mirrowen::Hive;
+using mirrowen_test::DwordLine;
+using mirrowen_test::Section;
+using mirrowen_test::TextLine;
 
-const char kSystemReg[] =
-    "Windows Registry Editor Version 5.00\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer]\n"
-    "\"SensorCCT\"=dword:00001964\n"
-    "\"r\"=\"0.9\"\n"
-    "\"g\"=\"0.95\"\n"
-    "\"b\"=\"1\"\n";
+const std::string kUserReg =
+    "Windows Registry Editor Version 5.00\r\n\r\n; 0 off, 1 automatic, 2 manual\r\n" +
+    Section(Hive::kCurrentUser) + "\r\n" + DwordLine(mirrowen::kModeValue, 1) + "\r\n" +
+    DwordLine(mirrowen::kManualCctValue, 5000) + "\r\n";
 
-const char kEveryForm[] =
+const std::string kSystemReg =
+    "Windows Registry Editor Version 5.00\n\n" + Section(Hive::kLocalMachine) + "\n" +
+    DwordLine(mirrowen::kSensorCctValue, 6500) + "\n" + TextLine(mirrowen::kRedFactorValue, "0.9") +
+    "\n" + TextLine(mirrowen::kGreenFactorValue, "0.95") + "\n" +
+    TextLine(mirrowen::kBlueFactorValue, "1") + "\n";
+
+const std::string kEveryForm =
     "\xEF\xBB\xBF"
     "REGEDIT4\n"
-    "[-HKEY_CURRENT_USER\\SOFTWARE\\Gone]\n"
-    "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow]\n"
+    "[-HKEY_CURRENT_USER\\SOFTWARE\\Gone]\n" +
+    Section(Hive::kCurrentUser) +
+    "\n"
     "@=\"default \\\"quoted\\\" \\\\ text\"\n"
     "\"Binary\"=hex:01,02,ff\n"
     "\"Qword\"=hex(b):00,01,02,03,04,05,06,07\n"
@@ -188,9 +192,9 @@ const char kEveryForm[] =
     "  4d,00,45,00,25,00,00,00\n"
     "\"Empty\"=hex:\n"
     "\"Twice\"=dword:00000001\n"
-    "\"Twice\"=dword:00000002\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer]\n"
-    "\"r\"=\"0,9 \xC3\xA9\xF0\x9F\x98\x80\"\n";
+    "\"Twice\"=dword:00000002\n" +
+    Section(Hive::kLocalMachine) + "\n" +
+    TextLine(mirrowen::kRedFactorValue, "0,9 \xC3\xA9\xF0\x9F\x98\x80") + "\n";
 
 void RegFileSeeds(SeedWriter& seeds) {
     const std::string t = "reg_file";

@@ -5,6 +5,8 @@
 
 #include "cli/command/mirrowen_command.h"
 #include "cli/common/exit_codes.h"
+#include "cli/common/printable.h"
+#include "cli/common/usage_error.h"
 #include "cli/convert/convert_command.h"
 #include "cli/model/model_commands.h"
 #include "cli/settings/settings_commands.h"
@@ -18,6 +20,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: mirrowen COMMAND [OPTIONS]\n"
+    "  or:  mirrowen help [COMMAND]\n"
+    "  or:  mirrowen --version\n"
     "\n"
     "Printed colours that follow a colour temperature.\n"
     "\n"
@@ -31,24 +35,94 @@ const char kUsage[] =
     "  printer        make or change a CUPS queue whose raster goes through the filter\n"
 #endif
     "\n"
-    "mirrowen COMMAND --help describes a command. mirrowen --version prints the version.\n"
+    "'mirrowen help COMMAND' or 'mirrowen COMMAND --help' describes a command.\n"
     "Exit codes: 0 success, 1 failure, 2 wrong usage.\n";
 
-// The subcommands, each run with the arguments after its name.
+// The subcommands, each run with the arguments after its name, and the
+// commands nested in it ("settings set"), up to two.
 struct Subcommand {
     const char* name;
+    const char* nested[2];
     int (*run)(const Arguments& args, const Console& console);
+
+    bool Nests(const std::string& word) const {
+        return (nested[0] != nullptr && word == nested[0]) ||
+               (nested[1] != nullptr && word == nested[1]);
+    }
 };
 
 const Subcommand kSubcommands[] = {
-    {"settings", [](const Arguments& a, const Console& c) { return RunSettings(a, c.out, c.err); }},
-    {"convert", RunConvert},
-    {"gains", [](const Arguments& a, const Console& c) { return RunGains(a, c.out, c.err); }},
-    {"chart", [](const Arguments& a, const Console& c) { return RunChart(a, c.out, c.err); }},
+    {"settings",
+     {"set", nullptr},
+     [](const Arguments& a, const Console& c) { return RunSettings(a, c.out, c.err); }},
+    {"convert", {nullptr, nullptr}, RunConvert},
+    {"gains",
+     {nullptr, nullptr},
+     [](const Arguments& a, const Console& c) { return RunGains(a, c.out, c.err); }},
+    {"chart",
+     {nullptr, nullptr},
+     [](const Arguments& a, const Console& c) { return RunChart(a, c.out, c.err); }},
 #if defined(MIRROWEN_PRINTER_COMMAND)
-    {"printer", [](const Arguments& a, const Console& c) { return RunPrinter(a, c.out, c.err); }},
+    {"printer",
+     {"add", "set"},
+     [](const Arguments& a, const Console& c) { return RunPrinter(a, c.out, c.err); }},
 #endif
 };
+
+const Subcommand* FindSubcommand(const std::string& name) {
+    for (const Subcommand& subcommand : kSubcommands) {
+        if (name == subcommand.name) {
+            return &subcommand;
+        }
+    }
+    return nullptr;
+}
+
+int UnknownCommand(std::ostream& err, const std::string& command) {
+    return UsageError(err, "",
+                      (LooksLikeOption(command) ? "unknown option " : "unknown command ") +
+                          Quoted(command));
+}
+
+// `mirrowen help [COMMAND [NESTED]]`: what `mirrowen [COMMAND [NESTED]] --help`
+// prints.
+int RunHelp(const Arguments& args, const Console& console) {
+    if (args.empty() || args[0] == "-h" || args[0] == "--help") {
+        console.out << kUsage;
+        return kExitSuccess;
+    }
+    const Subcommand* subcommand = FindSubcommand(args[0]);
+    if (subcommand == nullptr) {
+        return UnknownCommand(console.err, args[0]);
+    }
+    Arguments help;
+    if (args.size() > 1) {
+        if (args.size() > 2 || !subcommand->Nests(args[1])) {
+            return UsageError(console.err, "",
+                              "no command " + Quoted(args[0] + " " + args[1]) +
+                                  (args.size() > 2 ? " ..." : ""));
+        }
+        help.push_back(args[1]);
+    }
+    help.push_back("--help");
+    return subcommand->run(help, console);
+}
+
+// `mirrowen COMMAND [NESTED] --version`, which help2man asks of each
+// command too; any other argument with it is a usage error.
+int RunVersion(const Subcommand& subcommand, const Arguments& args, const Console& console) {
+    std::string words = subcommand.name;
+    std::size_t at = 0;
+    if (!args.empty() && subcommand.Nests(args[0])) {
+        words += " " + args[0];
+        at = 1;
+    }
+    if (args.size() != at + 1 || args[at] != "--version") {
+        return UsageError(console.err, words, "--version takes no other arguments");
+    }
+    console.out << "mirrowen " << words << " " MIRROWEN_VERSION "\n";
+    return kExitSuccess;
+}
 
 }  // namespace
 
@@ -61,8 +135,7 @@ int RunMirrowen(const Arguments& args, const Console& console) {
     std::ostream& out = console.out;
     std::ostream& err = console.err;
     if (args.empty()) {
-        err << kUsage;
-        return kExitUsage;
+        return UsageError(err, "", "a command is missing");
     }
     const std::string& command = args[0];
     const Arguments rest(args.begin() + 1, args.end());
@@ -71,22 +144,23 @@ int RunMirrowen(const Arguments& args, const Console& console) {
         return kExitSuccess;
     }
     if (command == "--version") {
+        if (!rest.empty()) {
+            return UsageError(err, "", "--version takes no other arguments");
+        }
         out << "mirrowen " MIRROWEN_VERSION "\n";
         return kExitSuccess;
     }
-    for (const Subcommand& subcommand : kSubcommands) {
-        if (command != subcommand.name) {
-            continue;
-        }
-        // For help2man too, which asks each command for its version.
-        if (WantsVersion(rest) && !WantsHelp(rest)) {
-            out << "mirrowen " << command << " " MIRROWEN_VERSION "\n";
-            return kExitSuccess;
-        }
-        return subcommand.run(rest, console);
+    if (command == "help") {
+        return RunHelp(rest, console);
     }
-    err << "mirrowen: unknown command '" << command << "'\n\n" << kUsage;
-    return kExitUsage;
+    const Subcommand* subcommand = FindSubcommand(command);
+    if (subcommand == nullptr) {
+        return UnknownCommand(err, command);
+    }
+    if (WantsVersion(rest) && !WantsHelp(rest)) {
+        return RunVersion(*subcommand, rest, console);
+    }
+    return subcommand->run(rest, console);
 }
 
 }  // namespace mirrowen_cli

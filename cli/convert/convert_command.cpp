@@ -12,8 +12,10 @@
 #include "cli/common/exit_codes.h"
 #include "cli/common/help_text.h"
 #include "cli/common/output_format.h"
+#include "cli/common/printable.h"
 #include "cli/common/progress_bar.h"
 #include "cli/common/result_text.h"
+#include "cli/common/usage_error.h"
 #include "cli/convert/convert_command.h"
 #include "cli/convert/endpoint.h"
 #include "cli/convert/file_conversion.h"
@@ -27,7 +29,7 @@ namespace {
 
 const char kUsageStart[] =
     "Usage: mirrowen convert [OPTIONS] IN OUT\n"
-    "       mirrowen convert [OPTIONS] IN... --output-dir DIR\n"
+    "  or:  mirrowen convert [OPTIONS] IN... --output-dir DIR\n"
     "\n"
     "Converts image files as a printing host would.\n"
     "\n"
@@ -106,20 +108,19 @@ bool ParseConvertOptions(const Arguments& args, ConvertOptions* options, std::os
             optionsEnded = true;
         } else if (TakeOption(args, &i, "--cct", &value, &missing)) {
             if (missing || !ParseInt32(value, &options->cct)) {
-                err << "mirrowen convert: --cct takes a whole number in the 32-bit range\n";
+                UsageError(err, "convert", "--cct takes a whole number in the 32-bit range");
                 return false;
             }
             options->hasCct = true;
         } else if (TakeOption(args, &i, "--factors", &value, &missing)) {
             if (missing || !ParseFactors(value, &options->factors)) {
-                err << "mirrowen convert: --factors takes three numbers from 0 to 1, "
-                       "as 1,0.9,0.8\n";
+                UsageError(err, "convert", "--factors takes three numbers from 0 to 1, as 1,0.9,0.8");
                 return false;
             }
             options->hasFactors = true;
         } else if (TakeOption(args, &i, "--output-dir", &value, &missing)) {
             if (missing || value.empty()) {
-                err << "mirrowen convert: --output-dir needs a folder\n";
+                UsageError(err, "convert", "--output-dir needs a folder");
                 return false;
             }
             options->toFolder = true;
@@ -127,19 +128,20 @@ bool ParseConvertOptions(const Arguments& args, ConvertOptions* options, std::os
         } else if (args[i] == "-q" || args[i] == "--quiet") {
             options->quiet = true;
         } else {
-            err << "mirrowen convert: unknown option '" << args[i] << "'\n";
+            UsageError(err, "convert", "unknown option " + Quoted(args[i]));
             return false;
         }
     }
     if (options->toFolder) {
         if (files.empty()) {
-            err << "mirrowen convert: expected at least one input file for --output-dir\n";
+            UsageError(err, "convert", "expected at least one input file for --output-dir");
             return false;
         }
         for (const std::string& file : files) {
             if (file == "-") {
-                err << "mirrowen convert: standard input ('-') has no file name to write in "
-                       "--output-dir; convert it on its own, to a file or to '-'\n";
+                UsageError(err, "convert",
+                           "standard input ('-') has no file name to write in "
+                           "--output-dir; convert it on its own, to a file or to '-'");
                 return false;
             }
         }
@@ -147,8 +149,9 @@ bool ParseConvertOptions(const Arguments& args, ConvertOptions* options, std::os
         return true;
     }
     if (files.size() != 2) {
-        err << "mirrowen convert: expected the input and the output file"
-            << (files.size() > 2 ? " (several inputs need --output-dir DIR)" : "") << "\n";
+        UsageError(err, "convert",
+                   std::string("expected the input and the output file") +
+                       (files.size() > 2 ? " (several inputs need --output-dir DIR)" : ""));
         return false;
     }
     options->inputs = {files[0]};
@@ -198,7 +201,6 @@ int RunConvert(const Arguments& args, const Console& console) {
     }
     ConvertOptions options;
     if (!ParseConvertOptions(args, &options, err)) {
-        err << "\n" << Usage();
         return kExitUsage;
     }
     std::string notice;

@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "cli/common/exit_codes.h"
+#include "cli/common/printable.h"
+#include "cli/common/usage_error.h"
 #include "cli/convert/endpoint.h"
 #include "cli/formats/codec.h"
 #include "cli/model/chart.h"
@@ -42,13 +44,11 @@ int RunChart(const Arguments& args, std::ostream& out, std::ostream& err) {
         } else if (arg == "-q" || arg == "--quiet") {
             quiet = true;
         } else {
-            err << "mirrowen chart: unknown option '" << arg << "'\n\n" << kUsage;
-            return kExitUsage;
+            return UsageError(err, "chart", "unknown option " + Quoted(arg));
         }
     }
     if (files.size() != 1 || files[0].empty()) {
-        err << "mirrowen chart: expected one output file\n\n" << kUsage;
-        return kExitUsage;
+        return UsageError(err, "chart", "expected one output file");
     }
     const FileEndpoint output(files[0]);
     Bytes bytes = EncodeBitmapFile(MakeTestChart());

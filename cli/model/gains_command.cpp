@@ -7,6 +7,8 @@
 #include "cli/common/exit_codes.h"
 #include "cli/common/help_text.h"
 #include "cli/common/output_format.h"
+#include "cli/common/printable.h"
+#include "cli/common/usage_error.h"
 #include "cli/model/model_commands.h"
 #include "color/blackbody_gains.h"
 
@@ -42,8 +44,9 @@ struct GainsOptions {
     bool csv = false;
 };
 
-// Reads the options; false with a complaint on `err` for a wrong command line.
-bool ParseGainsOptions(const Arguments& args, GainsOptions* options, std::ostream& err) {
+// Reads the options; "" when they are right, else what is wrong, for a
+// usage error.
+std::string ParseGainsOptions(const Arguments& args, GainsOptions* options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
         bool missing = false;
@@ -60,12 +63,10 @@ bool ParseGainsOptions(const Arguments& args, GainsOptions* options, std::ostrea
             }
         }
         if (name.empty()) {
-            err << "mirrowen gains: unexpected argument '" << args[i] << "'\n";
-            return false;
+            return "unexpected argument " + Quoted(args[i]);
         }
         if (missing) {
-            err << "mirrowen gains: " << name << " needs a value\n";
-            return false;
+            return name + " needs a value";
         }
         if (name == "--cct") {
             options->single = true;
@@ -77,28 +78,23 @@ bool ParseGainsOptions(const Arguments& args, GainsOptions* options, std::ostrea
                                       : &options->step;
         }
         if (!ParseInt32(value, target)) {
-            err << "mirrowen gains: " << name << " takes a whole number in the 32-bit range, not '"
-                << value << "'\n";
-            return false;
+            return name + " takes a whole number in the 32-bit range, not " + Quoted(value);
         }
     }
     if (options->single && options->range) {
-        err << "mirrowen gains: --cct and a range (--from, --to, --step) exclude each other\n";
-        return false;
+        return "--cct and a range (--from, --to, --step) exclude each other";
     }
     if (options->single) {
         options->to = options->from;
         options->step = 1;
     }
     if (options->step <= 0) {
-        err << "mirrowen gains: --step must be above 0\n";
-        return false;
+        return "--step must be above 0";
     }
     if (options->from > options->to) {
-        err << "mirrowen gains: --from must not be above --to\n";
-        return false;
+        return "--from must not be above --to";
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -109,9 +105,9 @@ int RunGains(const Arguments& args, std::ostream& out, std::ostream& err) {
         return kExitSuccess;
     }
     GainsOptions options;
-    if (!ParseGainsOptions(args, &options, err)) {
-        err << "\n" << Usage();
-        return kExitUsage;
+    const std::string wrong = ParseGainsOptions(args, &options);
+    if (!wrong.empty()) {
+        return UsageError(err, "gains", wrong);
     }
     const bool csv = options.csv;
     if (csv) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/common/printable.h"
 #include "cli/platform/file_system.h"
 
 namespace mirrowen_cli {
@@ -95,7 +96,7 @@ bool CreateFolders(const std::string& path, std::string* error) {
     std::error_code failure;
     std::filesystem::create_directories(path, failure);
     if (failure) {
-        *error = "cannot create the folder " + path + ": " + failure.message();
+        *error = "cannot create the folder " + Quoted(path) + ": " + failure.message();
         return false;
     }
     return true;

@@ -68,6 +68,12 @@ private:
     std::string error_;
 };
 
+// Whether `path` names an existing file (through links) that this process
+// may not write: on POSIX one with no write permission at all, or none for
+// this process, or on a read-only file system; on Windows one with the
+// read-only attribute. OutputFile::Open refuses such a file.
+bool ReadOnlyFile(const std::string& path);
+
 // The file that `path` names once every symbolic link is followed: `path`
 // itself when it is no link. The file need not exist (a link may name a
 // file yet to be made).

@@ -136,9 +136,8 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
-// Whether this process may not write the existing file `path` (`info`):
-// it has no write permission at all, or none for this process, or it is on
-// a read-only file system.
+// ReadOnlyFile for the existing file `path` with `info`. Root may write
+// any file, but a file that nobody may write is left alone all the same.
 bool ReadOnly(const std::string& path, const struct stat& info) {
     if ((info.st_mode & 0222) == 0) {
         return true;
@@ -148,6 +147,11 @@ bool ReadOnly(const std::string& path, const struct stat& info) {
 }
 
 }  // namespace
+
+bool ReadOnlyFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && ReadOnly(path, info);
+}
 
 std::string FileBehindLinks(const std::string& path) {
     std::string current = path;
@@ -243,7 +247,9 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
         return Fail(*error);
     }
     if (unnamed) {
-        flock(fd, LOCK_EX);  // its own: no other process reaches it
+        // Locked before it has a name, so that once it has one no writer
+        // takes it for a leftover.
+        flock(fd, LOCK_EX);
     }
     file_ = fd;
     if (replacing_) {

@@ -71,6 +71,13 @@ HANDLE CreateInSlot(const std::filesystem::path& target, std::wstring* name) {
 
 }  // namespace
 
+bool ReadOnlyFile(const std::string& path) {
+    const std::wstring wide = WideFromUtf8(path);
+    const DWORD attributes =
+        wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 std::string FileBehindLinks(const std::string& path) {
     const std::wstring wide = WideFromUtf8(path);
     const DWORD attributes =
@@ -137,7 +144,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
             *error = "it is a folder";
             return Fail(*error);
         }
-        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        if (ReadOnlyFile(target_)) {
             *error = "the file is read-only";
             return Fail(*error);
         }

@@ -6,7 +6,9 @@
 
 #include "cli/common/exit_codes.h"
 #include "cli/common/output_format.h"
+#include "cli/common/printable.h"
 #include "cli/common/result_text.h"
+#include "cli/common/usage_error.h"
 #include "cli/settings/settings_commands.h"
 #include "cli/settings/settings_store.h"
 #include "color/blackbody_gains.h"
@@ -24,8 +26,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: mirrowen settings [--csv]\n"
-    "       mirrowen settings set [--off | --manual N | --auto] [--sensor N]\n"
-    "                             [--factors R,G,B] [--file PATH] [--quiet]\n"
+    "  or:  mirrowen settings set [--off | --manual N | --auto] [OPTIONS]\n"
     "\n"
     "Reads the colour-follow settings with GetTemperFollowValue, as a printing host\n"
     "does, and prints where they are read from (" MIRROWEN_SETTINGS_SOURCES "), the\n"
@@ -34,7 +35,7 @@ const char kUsage[] =
     "factors (gain x factor) a conversion applies. When the settings cannot be\n"
     "read, a host converts with the defaults that come back (setting 5000,\n"
     "factors 1, 1, 1); when colour follow is off it converts nothing.\n"
-    "'mirrowen settings set' writes them ('mirrowen settings set --help').\n"
+    "'mirrowen settings set' writes them ('mirrowen help settings set').\n"
     "\n"
     "  --csv   one header line and one line of comma-separated values, without\n"
     "          the places\n"
@@ -69,8 +70,7 @@ int RunSettings(const Arguments& args, std::ostream& out, std::ostream& err) {
     bool csv = false;
     for (const std::string& arg : args) {
         if (arg != "--csv") {
-            err << "mirrowen settings: unexpected argument '" << arg << "'\n\n" << kUsage;
-            return kExitUsage;
+            return UsageError(err, "settings", "unexpected argument " + Quoted(arg));
         }
         csv = true;
     }

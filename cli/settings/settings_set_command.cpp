@@ -8,7 +8,10 @@
 
 #include "cli/common/exit_codes.h"
 #include "cli/common/help_text.h"
+#include "cli/common/printable.h"
+#include "cli/common/usage_error.h"
 #include "cli/settings/settings_commands.h"
+#include "cli/settings/settings_file.h"
 #include "cli/settings/settings_store.h"
 #include "settings/settings_keys.h"
 
@@ -16,30 +19,14 @@ namespace mirrowen_cli {
 
 namespace {
 
-#if defined(_WIN32)
-#define MIRROWEN_SETTINGS_PLACES                                                     \
-    "The user's values go to HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow,\n" \
-    "the machine-wide ones to HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer,\n"   \
-    "which needs administrator rights, as REG_DWORD numbers and REG_SZ texts.\n"
-#else
-#define MIRROWEN_SETTINGS_PLACES                                                          \
-    "The user's values go to $XDG_CONFIG_HOME/mirrowen/user.reg ($HOME/.config when\n"      \
-    "unset), the machine-wide ones to mirrowen/system.reg in the first folder of\n"         \
-    "$XDG_CONFIG_DIRS (/etc/xdg when unset) that has one, or in the first folder\n"          \
-    "when none has; writing there needs root's rights (sudo). Run the command as\n"          \
-    "yourself for your own values: under sudo it would write root's user file.\n"            \
-    "An existing file keeps every other line, its encoding and its line ends; it is\n"       \
-    "replaced whole, by a new file renamed over it, and left alone when it does not\n"      \
-    "follow the .reg format.\n"
-#endif
-
 const char kUsageStart[] =
-    "Usage: mirrowen settings set [--off | --manual N | --auto] [--sensor N]\n"
-    "                             [--factors R,G,B] [--file PATH] [--quiet]\n"
+    "Usage: mirrowen settings set [--off | --manual N | --auto] [OPTIONS]\n"
     "\n"
     "Writes the colour-follow settings that printing hosts read with\n"
     "GetTemperFollowValue: the user's mode and manual setting, and the\n"
     "machine-wide sensor setting and factors, which a sensor component publishes.\n"
+    "\n"
+    "One of --off, --manual and --auto sets the user's mode.\n"
     "\n"
     "  --off              colour follow off: images are printed unchanged\n"
     "  --manual N         manual mode at the colour-temperature setting N (not 0)\n"
@@ -49,12 +36,14 @@ const char kUsageStart[] =
     "                     (machine-wide)\n"
     "  --file PATH        write all the values into the .reg file PATH instead\n"
     "  -q, --quiet        no report of what was written\n"
-    "\n" MIRROWEN_SETTINGS_PLACES "\n";
+    "\n";
 const char kUsageEnd[] =
     "\n"
     "Exit codes: 0 written, 1 not written (the message says why), 2 wrong usage.\n";
 
-std::string Usage() { return std::string(kUsageStart) + kSettingNote + kUsageEnd; }
+std::string Usage() {
+    return std::string(kUsageStart) + SettingsPlacesText() + "\n" + kSettingNote + kUsageEnd;
+}
 
 // The shortest decimal text that gives back the same double, which the
 // library's factor reader takes exactly.
@@ -72,15 +61,19 @@ struct SetOptions {
     bool quiet = false;
 };
 
-SettingsValue Number(SettingsHive hive, const char16_t* name, std::int32_t number) {
+using mirrowen::Hive;
+
+SettingsValue Number(Hive hive, const char16_t* name, std::int32_t number) {
     return SettingsValue{hive, name, false, number, {}};
 }
 
 SettingsValue Text(const char16_t* name, const std::string& text) {
-    return SettingsValue{SettingsHive::kMachine, name, true, 0, text};
+    return SettingsValue{Hive::kLocalMachine, name, true, 0, text};
 }
 
-bool ParseSetOptions(const Arguments& args, SetOptions* options, std::ostream& err) {
+// The options after "settings set"; "" when they are right, else what is
+// wrong, for a usage error.
+std::string ParseSetOptions(const Arguments& args, SetOptions* options) {
     using mirrowen::kModeValue;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
@@ -88,39 +81,34 @@ bool ParseSetOptions(const Arguments& args, SetOptions* options, std::ostream& e
         const std::string& arg = args[i];
         if (arg == "--off" || arg == "--auto") {
             ++options->modes;
-            options->values.push_back(Number(SettingsHive::kUser, kModeValue,
+            options->values.push_back(Number(Hive::kCurrentUser, kModeValue,
                                              arg == "--off" ? mirrowen::kModeOff
                                                             : mirrowen::kModeAutomatic));
         } else if (TakeOption(args, &i, "--manual", &value, &missing)) {
             std::int32_t cct = 0;
             if (missing || !ParseInt32(value, &cct)) {
-                err << "mirrowen settings set: --manual takes a whole number in the 32-bit range\n";
-                return false;
+                return "--manual takes a whole number in the 32-bit range";
             }
             if (cct == 0) {
-                err << "mirrowen settings set: --manual 0 would mean no manual setting, which "
-                       "turns colour follow off; use --off for that\n";
-                return false;
+                return "--manual 0 would mean no manual setting, which turns colour follow off; "
+                       "use --off for that";
             }
             ++options->modes;
             options->values.push_back(
-                Number(SettingsHive::kUser, kModeValue, mirrowen::kModeManual));
+                Number(Hive::kCurrentUser, kModeValue, mirrowen::kModeManual));
             options->values.push_back(
-                Number(SettingsHive::kUser, mirrowen::kManualCctValue, cct));
+                Number(Hive::kCurrentUser, mirrowen::kManualCctValue, cct));
         } else if (TakeOption(args, &i, "--sensor", &value, &missing)) {
             std::int32_t cct = 0;
             if (missing || !ParseInt32(value, &cct)) {
-                err << "mirrowen settings set: --sensor takes a whole number in the 32-bit range\n";
-                return false;
+                return "--sensor takes a whole number in the 32-bit range";
             }
             options->values.push_back(
-                Number(SettingsHive::kMachine, mirrowen::kSensorCctValue, cct));
+                Number(Hive::kLocalMachine, mirrowen::kSensorCctValue, cct));
         } else if (TakeOption(args, &i, "--factors", &value, &missing)) {
             RgbTriple factors;
             if (missing || !ParseFactors(value, &factors)) {
-                err << "mirrowen settings set: --factors takes three numbers from 0 to 1, "
-                       "as 1,0.9,0.8\n";
-                return false;
+                return "--factors takes three numbers from 0 to 1, as 1,0.9,0.8";
             }
             options->values.push_back(Text(mirrowen::kRedFactorValue, FactorText(factors.red)));
             options->values.push_back(
@@ -128,28 +116,23 @@ bool ParseSetOptions(const Arguments& args, SetOptions* options, std::ostream& e
             options->values.push_back(Text(mirrowen::kBlueFactorValue, FactorText(factors.blue)));
         } else if (TakeOption(args, &i, "--file", &value, &missing)) {
             if (missing || value.empty()) {
-                err << "mirrowen settings set: --file needs a file name\n";
-                return false;
+                return "--file needs a file name";
             }
             options->toFile = true;
             options->file = value;
         } else if (arg == "-q" || arg == "--quiet") {
             options->quiet = true;
         } else {
-            err << "mirrowen settings set: unexpected argument '" << arg << "'\n";
-            return false;
+            return "unexpected argument " + Quoted(arg);
         }
     }
     if (options->modes > 1) {
-        err << "mirrowen settings set: --off, --manual and --auto exclude each other\n";
-        return false;
+        return "--off, --manual and --auto exclude each other";
     }
     if (options->values.empty()) {
-        err << "mirrowen settings set: nothing to set: give --off, --manual N or --auto, "
-               "--sensor N or --factors R,G,B\n";
-        return false;
+        return "nothing to set: give --off, --manual N or --auto, --sensor N or --factors R,G,B";
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -160,14 +143,15 @@ int RunSettingsSet(const Arguments& args, std::ostream& out, std::ostream& err) 
         return kExitSuccess;
     }
     SetOptions options;
-    if (!ParseSetOptions(args, &options, err)) {
-        err << "\n" << Usage();
-        return kExitUsage;
+    const std::string wrong = ParseSetOptions(args, &options);
+    if (!wrong.empty()) {
+        return UsageError(err, "settings set", wrong);
     }
     std::vector<std::string> done;
     std::string error;
-    const bool written = options.toFile ? WriteSettingsFile(options.file, options.values, &done, &error)
-                                        : WriteSettings(options.values, &done, &error);
+    const bool written = options.toFile
+                             ? WriteSettingsFile(options.file, options.values, &done, &error)
+                             : WriteSettings(options.values, &done, &error);
     if (!written) {
         err << "mirrowen settings set: " << error << "\n";
         return kExitFailure;

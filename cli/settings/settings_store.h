@@ -1,40 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Where the colour-follow settings live, and writing them there: the
 // registry on Windows, the .reg files of the XDG configuration directories
-// elsewhere, or one .reg file that the user names.
+// elsewhere.
 #ifndef MIRROWEN_CLI_SETTINGS_SETTINGS_STORE_H
 #define MIRROWEN_CLI_SETTINGS_SETTINGS_STORE_H
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "cli/settings/settings_value.h"
+
 namespace mirrowen_cli {
-
-enum class SettingsHive {
-    kUser,     // HKEY_CURRENT_USER: the user's mode and manual setting
-    kMachine,  // HKEY_LOCAL_MACHINE: the sensor's setting and factors
-};
-
-// One value of a settings key: a REG_DWORD number or a REG_SZ text.
-struct SettingsValue {
-    SettingsHive hive;
-    std::u16string name;
-    bool isText = false;
-    std::int32_t number = 0;
-    std::string text;  // ASCII
-};
-
-// The key below the hive that holds `hive`'s values, and its full name.
-std::u16string SettingsKey(SettingsHive hive);
-std::string SettingsKeyName(SettingsHive hive);
-
-// The values of `values` that belong to `hive`, in their order.
-std::vector<SettingsValue> ValuesOfHive(const std::vector<SettingsValue>& values,
-                                        SettingsHive hive);
-
-// "AutoColorFollow = 2, ManualCCT = 4000": what a change sets, for messages.
-std::string DescribeValues(const std::vector<SettingsValue>& values);
 
 // Writes the values where the library reads them. The machine-wide values
 // are written first, and nothing is written when any place refuses (a .reg
@@ -43,20 +19,19 @@ std::string DescribeValues(const std::vector<SettingsValue>& values);
 bool WriteSettings(const std::vector<SettingsValue>& values, std::vector<std::string>* done,
                    std::string* error);
 
-// Writes the values of both hives into the one .reg file `path`, which the
-// library does not read by itself (to be imported, or for a test).
-bool WriteSettingsFile(const std::string& path, const std::vector<SettingsValue>& values,
-                       std::vector<std::string>* done, std::string* error);
-
 // Where the settings are read from, one line each: the two files or the two
 // keys, with whether they are there, and for a file that does not follow the
 // format, the line and the fault.
 struct SettingsSource {
     std::string what;  // "user file", "machine key", ...
-    std::string where;
+    std::string where;  // printable: control characters escaped
     std::string state;  // "" when it is there and readable
 };
 std::vector<SettingsSource> DescribeSettingsSources();
+
+// The places that `mirrowen settings set` writes to, for its help: one
+// paragraph, lines within 80 columns, ending with a line end.
+std::string SettingsPlacesText();
 
 }  // namespace mirrowen_cli
 

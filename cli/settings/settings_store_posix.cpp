@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The settings outside Windows: the .reg files that the library reads in
-// place of the two hives, at the XDG places it looks at.
-#include <sys/stat.h>
-
-#include <cerrno>
+// place of the two hives, found as the library finds them (hive_files.h).
 #include <cstring>
+#include <memory>
 #include <utility>
 
-#include "cli/platform/file_system.h"
+#include "cli/common/printable.h"
 #include "cli/settings/settings_file.h"
 #include "cli/settings/settings_store.h"
 #include "settings/hive_files.h"
@@ -16,9 +14,12 @@ namespace mirrowen_cli {
 
 namespace {
 
-// The file that stands in for `hive`, or "" with `*error` set.
-std::string HiveFile(SettingsHive hive, std::string* error) {
-    if (hive == SettingsHive::kUser) {
+using mirrowen::Hive;
+
+// The file that `mirrowen settings set` writes for `hive`, or "" with
+// `*error` set.
+std::string PlaceToWrite(Hive hive, std::string* error) {
+    if (hive == Hive::kCurrentUser) {
         const std::string file = mirrowen::UserHiveFile();
         if (file.empty()) {
             *error = "neither XDG_CONFIG_HOME nor HOME names an absolute folder, so there is no "
@@ -34,28 +35,27 @@ std::string HiveFile(SettingsHive hive, std::string* error) {
     return file;
 }
 
-// What is wrong with a hive file for a reader, or "" when nothing is.
-std::string FileState(const std::string& path, SettingsHive hive) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        return mirrowen::NoHiveFileThere(errno) ? "not found"
-                                                : std::string("cannot be read: ") +
-                                                      std::strerror(errno);
+// What is wrong with the hive file that the library opened for `hive`, as
+// its reader sees it, or "" when nothing is.
+std::string FileState(const mirrowen::HiveFile& file, Hive hive) {
+    if (file.fd() < 0) {
+        return mirrowen::NoHiveFileThere(file.error())
+                   ? "not found"
+                   : std::string("cannot be read: ") + std::strerror(file.error());
     }
-    if (!S_ISREG(info.st_mode)) {
-        return "cannot be read: not a regular file";
-    }
-    Bytes bytes;
-    std::string error;
-    if (!ReadWholeFile(path, &bytes, &error)) {
-        return "cannot be read: " + error;
-    }
-    if (bytes.size() > mirrowen::kMaxHiveFileBytes) {
-        return "larger than 1 MiB, more than a settings file may hold";
+    std::vector<std::uint8_t> bytes;
+    int error = 0;
+    switch (file.Read(&bytes, &error)) {
+        case mirrowen::HiveRead::kRead: break;
+        case mirrowen::HiveRead::kNotRegularFile: return "cannot be read: not a regular file";
+        case mirrowen::HiveRead::kTooLarge:
+            return "larger than 1 MiB, more than a settings file may hold";
+        case mirrowen::HiveRead::kFailed:
+            return std::string("cannot be read: ") + std::strerror(error);
     }
     mirrowen::RegFileKeys keys;
     mirrowen::RegFileLayout layout;
-    if (!mirrowen::ParseRegFile(bytes.data(), bytes.size(), RegFileHiveName(hive), &keys,
+    if (!mirrowen::ParseRegFile(bytes.data(), bytes.size(), mirrowen::HiveName(hive), &keys,
                                 &layout)) {
         return "does not follow the .reg format: " + FaultText(layout);
     }
@@ -66,31 +66,36 @@ std::string FileState(const std::string& path, SettingsHive hive) {
 
 bool WriteSettings(const std::vector<SettingsValue>& values, std::vector<std::string>* done,
                    std::string* error) {
-    // Both files are read and checked before either is replaced; the
-    // machine-wide one, which more often refuses, is replaced first.
-    std::vector<std::pair<SettingsHive, PlannedFile>> plans;
-    for (SettingsHive hive : {SettingsHive::kMachine, SettingsHive::kUser}) {
+    // Both files are locked, read and checked before either is replaced; the
+    // machine-wide one, which more often refuses, first. Every writer locks
+    // in this order, so that two never wait for each other.
+    std::vector<std::unique_ptr<PlannedFile>> plans;
+    for (Hive hive : {Hive::kLocalMachine, Hive::kCurrentUser}) {
         const std::vector<SettingsValue> ofHive = ValuesOfHive(values, hive);
         if (ofHive.empty()) {
             continue;
         }
-        const std::string path = HiveFile(hive, error);
-        PlannedFile plan;
-        if (path.empty() || !PlanSettingsFile(path, ofHive, &plan, error)) {
+        const std::string path = PlaceToWrite(hive, error);
+        if (path.empty()) {
             return false;
         }
-        plans.emplace_back(hive, plan);
-    }
-    for (const auto& [hive, plan] : plans) {
-        if (!CommitSettingsFile(plan, error)) {
-            if (hive == SettingsHive::kMachine) {
+        auto plan = std::make_unique<PlannedFile>();
+        bool forbidden = false;
+        if (!PlanSettingsFile(path, ofHive, plan.get(), error, &forbidden)) {
+            if (forbidden && hive == Hive::kLocalMachine) {
                 *error += "; the sensor setting and the factors apply to the whole machine: "
                           "run the command as root (with sudo, say), or write another file "
                           "with --file PATH";
             }
             return false;
         }
-        done->push_back(plan.done);
+        plans.push_back(std::move(plan));
+    }
+    for (const std::unique_ptr<PlannedFile>& plan : plans) {
+        if (!CommitSettingsFile(plan.get(), error)) {
+            return false;
+        }
+        done->push_back(plan->done);
     }
     return true;
 }
@@ -98,18 +103,45 @@ bool WriteSettings(const std::vector<SettingsValue>& values, std::vector<std::st
 std::vector<SettingsSource> DescribeSettingsSources() {
     std::vector<SettingsSource> sources;
     std::string error;
-    const std::string user = HiveFile(SettingsHive::kUser, &error);
-    sources.push_back({"user file", user.empty() ? "none" : user,
-                       user.empty() ? error : FileState(user, SettingsHive::kUser)});
-    const std::string machine = HiveFile(SettingsHive::kMachine, &error);
-    SettingsSource source{"machine file", machine.empty() ? "none" : machine,
-                          machine.empty() ? error : FileState(machine, SettingsHive::kMachine)};
+    const std::string user = mirrowen::UserHiveFile();
+    if (user.empty()) {
+        PlaceToWrite(Hive::kCurrentUser, &error);
+        sources.push_back({"user file", "none", error});
+    } else {
+        sources.push_back({"user file", Printable(user),
+                           FileState(mirrowen::OpenUserHiveFile(), Hive::kCurrentUser)});
+    }
+    // The machine-wide file where the library finds one, else the place
+    // where `settings set` would make it.
     const std::vector<std::string> places = mirrowen::SystemHiveFiles();
+    if (places.empty()) {
+        PlaceToWrite(Hive::kLocalMachine, &error);
+        sources.push_back({"machine file", "none", error});
+        return sources;
+    }
+    const mirrowen::HiveFile found = mirrowen::OpenSystemHiveFile();
+    // Places come from the environment, which may hold any byte.
+    SettingsSource source{"machine file",
+                          Printable(found.path().empty() ? places.front() : found.path()),
+                          FileState(found, Hive::kLocalMachine)};
     if (source.state == "not found" && places.size() > 1) {
         source.state += " (nor in the other folders of XDG_CONFIG_DIRS)";
     }
     sources.push_back(source);
     return sources;
+}
+
+std::string SettingsPlacesText() {
+    return "The user's values go to $XDG_CONFIG_HOME/mirrowen/user.reg ($HOME/.config when\n"
+           "unset), the machine-wide ones to mirrowen/system.reg in the first folder of\n"
+           "$XDG_CONFIG_DIRS (/etc/xdg when unset) that has one, or in the first folder\n"
+           "when none has; writing there needs root's rights (sudo). Run the command as\n"
+           "yourself for your own values: under sudo it would write root's user file.\n"
+           "An existing file keeps every other line, its encoding and its line ends; it is\n"
+           "replaced whole, by a new file renamed over it, and left alone when it does not\n"
+           "follow the .reg format or is read-only. Writers of one file take turns through\n"
+           "a lock file beside it (NAME.lock), waiting up to " +
+           std::to_string(kSettingsWriterWait.count() / 1000) + " seconds for each other.\n";
 }
 
 }  // namespace mirrowen_cli

@@ -2,7 +2,9 @@
 # Writes one gzipped manual page of the mirrowen command with help2man, from
 # what the built command prints:
 #   mirrowen(1)          from `mirrowen --help`, naming the pages below;
-#   mirrowen-NAME(1)     from `mirrowen NAME --help`, for SUBCOMMAND NAME.
+#   mirrowen-NAME(1)     from `mirrowen NAME --help`, for SUBCOMMAND NAME
+#                        (mirrowen-settings-set(1) from `mirrowen settings set
+#                        --help`).
 #
 # cmake -DPROGRAM=... -DVERSION=... [-DSUBCOMMAND=NAME] "-DSUBCOMMANDS=a;b"
 #       -DHELP2MAN=... -DGZIP=... -DOUTPUT=page.1.gz -P help2man_page.cmake
@@ -19,7 +21,7 @@ if(SUBCOMMAND)
     endif()
     set(name "mirrowen-${SUBCOMMAND}")
     set(what "${MIRROWEN_HELP_${SUBCOMMAND}}")
-    set(help_option "${SUBCOMMAND} --help")
+    set(help_option "${MIRROWEN_HELP_WORDS_${SUBCOMMAND}} --help")
     set(see_also ".BR mirrowen (1)")
 else()
     set(name "mirrowen")

@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: MIT
 # The manual pages of the mirrowen command, written at build time by
 # help2man from the command's own --help: mirrowen(1), and mirrowen-NAME(1)
-# for each subcommand named here. A new subcommand gets its page by adding
-# its name to this list (the package test checks that every command that
-# `mirrowen --help` lists has one).
-set(MIRROWEN_MAN_SUBCOMMANDS settings convert gains chart)
+# for each subcommand named here (a nested one as settings-set). A new
+# subcommand gets its page by adding its name to this list (the package test
+# checks that every command that `mirrowen --help` lists has one).
+set(MIRROWEN_MAN_SUBCOMMANDS settings settings-set convert gains chart)
 if(TARGET mirrowen_cli_printer)
     list(APPEND MIRROWEN_MAN_SUBCOMMANDS printer)
 endif()

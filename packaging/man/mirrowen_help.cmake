@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # mirrowen_help_commands(PROGRAM NAMES_VAR SUMMARY_VAR): runs `PROGRAM --help`
 # and reads what the command says of itself: the subcommands listed under
-# "Commands:" (NAMES_VAR, in their order; each one's line in
-# MIRROWEN_HELP_<name>) and the sentence after the usage line (SUMMARY_VAR).
+# "Commands:" (NAMES_VAR, in their order, a nested one such as "settings set"
+# named settings-set; each one's line in MIRROWEN_HELP_<name> and its words
+# in MIRROWEN_HELP_WORDS_<name>) and the sentence after the usage lines
+# (SUMMARY_VAR).
 function(mirrowen_help_commands program names_var summary_var)
     execute_process(COMMAND ${program} --help
         RESULT_VARIABLE status OUTPUT_VARIABLE help ERROR_VARIABLE error)
@@ -20,9 +22,14 @@ function(mirrowen_help_commands program names_var summary_var)
             set(summary "${line}")
         elseif(line STREQUAL "Commands:")
             set(section commands)
-        elseif(section STREQUAL "commands" AND line MATCHES "^  ([a-z][a-z0-9-]*)  +(.+)$")
-            list(APPEND names ${CMAKE_MATCH_1})
-            set(MIRROWEN_HELP_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+        elseif(section STREQUAL "commands" AND
+               line MATCHES "^  ([a-z][a-z0-9-]*( [a-z][a-z0-9-]*)?)  +(.+)$")
+            set(words "${CMAKE_MATCH_1}")
+            set(text "${CMAKE_MATCH_3}")
+            string(REPLACE " " "-" name "${words}")
+            list(APPEND names ${name})
+            set(MIRROWEN_HELP_${name} "${text}" PARENT_SCOPE)
+            set(MIRROWEN_HELP_WORDS_${name} "${words}" PARENT_SCOPE)
         elseif(section STREQUAL "commands" AND NOT line MATCHES "^ ")
             set(section "")
         endif()

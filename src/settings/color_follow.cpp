@@ -159,7 +159,7 @@ std::int32_t ReadUserFollowSettings(std::int32_t* cct, RgbTriple* factors) {
 }
 
 // The stated mode decides as the user's mode does; a manual mode without a
-// setting is what a missing ManualCCT gives.
+// setting is what a missing manual setting gives.
 std::int32_t ReadChosenFollowSettings(const FollowChoice& choice, std::int32_t* cct,
                                       RgbTriple* factors) {
     switch (choice.mode) {

@@ -13,8 +13,8 @@ namespace mirrowen {
 
 enum class FollowMode { kOff, kAutomatic, kManual };
 
-// A mode stated by the caller in place of the current user's AutoColorFollow
-// and ManualCCT.
+// A mode stated by the caller in place of the current user's mode value and
+// manual setting (kModeValue and kManualCctValue in settings_keys.h).
 struct FollowChoice {
     FollowMode mode = FollowMode::kAutomatic;
     bool hasManualCct = false;  // manual mode with a setting
@@ -27,8 +27,9 @@ struct FollowChoice {
 std::int32_t ReadTemperFollowValue(RgbTriple* factors, std::int32_t* cct) noexcept;
 
 // What GetTemperFollowValue gives when the current user's key holds the
-// AutoColorFollow of `choice` (off 0, automatic 1, manual 2) and, for manual
-// mode with a setting, that setting as ManualCCT; that key is not read.
+// mode value of `choice` (kModeOff, kModeAutomatic, kModeManual) and, for
+// manual mode with a setting, that setting as the manual setting; that key
+// is not read.
 //   off        MIRROWEN_FOLLOW_OFF
 //   manual     MIRROWEN_OK with the setting and the factors 0, 0, 0;
 //              MIRROWEN_FOLLOW_OFF for the setting 0;

@@ -11,6 +11,7 @@
 #define MIRROWEN_SETTINGS_HIVE_FILES_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ std::vector<std::string> SystemHiveFiles();
 // read.
 bool NoHiveFileThere(int error);
 
+// How reading a hive file ended.
+enum class HiveRead {
+    kRead,            // the whole file, no larger than kMaxHiveFileBytes
+    kNotRegularFile,  // a folder, a FIFO, a device: not read
+    kTooLarge,        // larger than kMaxHiveFileBytes
+    kFailed,          // no file open there, or reading it failed (see the errno)
+};
+
 // A hive file as the readers find it: the place where a file is, and that
 // file opened there read-only, without blocking (a FIFO must not hang the
 // call) and closed on exec. The descriptor is closed with this object.
@@ -49,6 +58,12 @@ public:
     // 0 when the file is open, else the errno of the failed open (one that
     // NoHiveFileThere accepts when no place holds a file).
     int error() const { return error_; }
+
+    // Reads the whole open file into `bytes`: up to one byte past the limit,
+    // so that a larger file is seen, into a buffer of the file's size that
+    // grows only if the file grows while it is read. With kFailed, `*error`
+    // is the errno. May throw std::bad_alloc.
+    HiveRead Read(std::vector<std::uint8_t>* bytes, int* error) const;
 
 private:
     std::string path_;

@@ -2,6 +2,7 @@
 #include "settings/hive_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,6 +75,44 @@ HiveFile::~HiveFile() {
     if (fd_ >= 0) {
         close(fd_);
     }
+}
+
+HiveRead HiveFile::Read(std::vector<std::uint8_t>* bytes, int* error) const {
+    struct stat info {};
+    if (fd_ < 0 || fstat(fd_, &info) != 0) {
+        *error = fd_ < 0 ? error_ : errno;
+        return HiveRead::kFailed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return HiveRead::kNotRegularFile;
+    }
+    constexpr std::size_t kReadLimit = kMaxHiveFileBytes + 1;
+    const std::size_t expected =
+        info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) < kMaxHiveFileBytes
+            ? static_cast<std::size_t>(info.st_size)
+            : kMaxHiveFileBytes;
+    bytes->resize(expected + 1);
+    std::size_t have = 0;
+    while (have < kReadLimit) {
+        if (have == bytes->size()) {
+            bytes->resize(std::min(kReadLimit, 2 * bytes->size()));
+        }
+        const ssize_t got = read(fd_, bytes->data() + have, bytes->size() - have);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            *error = errno;
+            bytes->resize(have);
+            return HiveRead::kFailed;
+        }
+        if (got == 0) {
+            break;
+        }
+        have += static_cast<std::size_t>(got);
+    }
+    bytes->resize(have);
+    return have > kMaxHiveFileBytes ? HiveRead::kTooLarge : HiveRead::kRead;
 }
 
 HiveFile OpenUserHiveFile() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "mirrowen.h"
+#include "settings/settings_keys.h"
 
 namespace mirrowen {
 
@@ -21,12 +22,6 @@ constexpr std::int32_t kErrorAccessDenied = MIRROWEN_ERROR_ACCESS_DENIED;     //
 constexpr std::int32_t kErrorNotEnoughMemory = MIRROWEN_ERROR_NOT_ENOUGH_MEMORY;
 constexpr std::int32_t kErrorMoreData = MIRROWEN_ERROR_MORE_DATA;  // value larger than offered
 constexpr std::int32_t kErrorBadDb = MIRROWEN_ERROR_BADDB;         // the hive is corrupt
-
-// The two hives the settings live in.
-enum class Hive {
-    kCurrentUser,   // HKEY_CURRENT_USER: the user's own settings
-    kLocalMachine,  // HKEY_LOCAL_MACHINE: settings for the whole machine
-};
 
 // What the backend has read of the hives for one reading of the settings.
 struct HiveReadings;

@@ -5,11 +5,6 @@
 // settings reader) and never written.
 #include "settings/registry.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -55,48 +50,14 @@ std::int32_t ReadHiveFile(Hive hive, std::vector<std::uint8_t>* bytes) {
     if (file.fd() < 0) {
         return NoHiveFileThere(file.error()) ? kErrorFileNotFound : kErrorAccessDenied;
     }
-    std::int32_t status = kErrorSuccess;
-    struct stat info {};
-    if (fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        status = kErrorAccessDenied;
-    } else {
-        // Read up to one byte past the limit, so a larger file is seen. The
-        // buffer starts at the file's size plus one and grows only if the
-        // file grows while it is read.
-        constexpr std::size_t kReadLimit = kMaxHiveFileBytes + 1;
-        const std::size_t expected =
-            info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) < kMaxHiveFileBytes
-                ? static_cast<std::size_t>(info.st_size)
-                : kMaxHiveFileBytes;
-        bytes->resize(expected + 1);
-        std::size_t have = 0;
-        while (have < kReadLimit) {
-            if (have == bytes->size()) {
-                bytes->resize(std::min(kReadLimit, 2 * bytes->size()));
-            }
-            const ssize_t got = read(file.fd(), bytes->data() + have, bytes->size() - have);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                status = kErrorAccessDenied;
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            have += static_cast<std::size_t>(got);
-        }
-        bytes->resize(have);
-        if (status == kErrorSuccess && have > kMaxHiveFileBytes) {
-            status = kErrorBadDb;
-        }
+    int error = 0;
+    switch (file.Read(bytes, &error)) {
+        case HiveRead::kRead: return kErrorSuccess;
+        case HiveRead::kTooLarge: return kErrorBadDb;
+        case HiveRead::kNotRegularFile:
+        case HiveRead::kFailed: break;
     }
-    return status;
-}
-
-std::u16string_view HiveName(Hive hive) {
-    return hive == Hive::kCurrentUser ? u"HKEY_CURRENT_USER" : u"HKEY_LOCAL_MACHINE";
+    return kErrorAccessDenied;
 }
 
 // A key exists when a section names it or one of its subkeys.

@@ -1,11 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The keys and values that hold the colour-follow settings, below
-// HKEY_CURRENT_USER (the user's mode and manual setting) and
-// HKEY_LOCAL_MACHINE (the sensor's setting and factors).
+// The one home of the colour-follow settings' names: the two hives, the key
+// of each, the value names and the mode numbers. The library, the command,
+// the filter and the tests take them from here.
 #ifndef MIRROWEN_SETTINGS_SETTINGS_KEYS_H
 #define MIRROWEN_SETTINGS_SETTINGS_KEYS_H
 
+#include <string_view>
+
 namespace mirrowen {
+
+// The two hives the settings live in.
+enum class Hive {
+    kCurrentUser,   // the user's mode and manual setting
+    kLocalMachine,  // the sensor's setting and factors, for the whole machine
+};
+
+// A hive's name as the registry and .reg files spell it.
+constexpr std::u16string_view HiveName(Hive hive) {
+    return hive == Hive::kCurrentUser ? u"HKEY_CURRENT_USER" : u"HKEY_LOCAL_MACHINE";
+}
 
 // Written by the printer component: the user's mode and manual setting.
 inline constexpr char16_t kColorFollowKey[] = u"SOFTWARE\\Quorvel\\Ombrell\\ColorFollow";
@@ -20,7 +33,12 @@ inline constexpr char16_t kRedFactorValue[] = u"r";
 inline constexpr char16_t kGreenFactorValue[] = u"g";
 inline constexpr char16_t kBlueFactorValue[] = u"b";
 
-// AutoColorFollow: 0 off, 2 manual, anything else automatic.
+// The key below `hive` that holds its colour-follow values.
+constexpr const char16_t* SettingsKeyOf(Hive hive) {
+    return hive == Hive::kCurrentUser ? kColorFollowKey : kPrinterKey;
+}
+
+// The mode value: 0 off, 2 manual, anything else automatic.
 inline constexpr int kModeOff = 0;
 inline constexpr int kModeAutomatic = 1;
 inline constexpr int kModeManual = 2;

@@ -45,6 +45,15 @@ TEST_P(CommandTest, Runs) {
         EXPECT_NE(err.str().find(part), std::string::npos) << "missing: " << part << "\n"
                                                            << err.str();
     }
+    // A usage error is what is wrong and where the help is, nothing more.
+    if (c.exitCode == 2) {
+        const std::string text = err.str();
+        const std::size_t first = text.find('\n');
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.rfind("mirrowen", 0), 0u) << text;
+        EXPECT_EQ(text.compare(first + 1, 13, "Try 'mirrowen"), 0) << text;
+        EXPECT_EQ(text.find('\n', first + 1), text.size() - 1) << text;
+    }
 }
 
 const std::string kGainsHeader = "setting,temperature,red,green,blue";
@@ -54,15 +63,40 @@ const std::string kNotKelvin = "is not a temperature in kelvin";
 INSTANTIATE_TEST_SUITE_P(
     Invocations, CommandTest,
     ::testing::Values(
-        Invocation{"no_command", {}, 2, {}, {"Usage: mirrowen COMMAND"}},
+        Invocation{"no_command", {}, 2, {}, {"mirrowen: a command is missing\n",
+                                              "Try 'mirrowen --help' for more information.\n"}},
         Invocation{"help", {"--help"}, 0, {"Usage: mirrowen COMMAND", "settings set", "convert"},
                    {}},
+        Invocation{"help_command", {"help"}, 0, {"Usage: mirrowen COMMAND", "  or:  mirrowen help"},
+                   {}},
+        Invocation{"help_of_a_command", {"help", "convert"}, 0, {"Usage: mirrowen convert"}, {}},
+        Invocation{"help_of_a_nested_command", {"help", "settings", "set"}, 0,
+                   {"Usage: mirrowen settings set", "--file PATH"}, {}},
+        Invocation{"help_of_an_unknown_command", {"help", "paint"}, 2, {},
+                   {"mirrowen: unknown command 'paint'"}},
+        Invocation{"help_of_an_unknown_nested_command", {"help", "settings", "get"}, 2, {},
+                   {"mirrowen: no command 'settings get'"}},
         Invocation{"version", {"--version"}, 0, {"mirrowen 1."}, {}},
+        Invocation{"version_takes_no_operands", {"--version", "extra"}, 2, {},
+                   {"mirrowen: --version takes no other arguments"}},
         Invocation{"command_version", {"convert", "--version"}, 0, {"mirrowen convert 1."}, {}},
+        Invocation{"nested_command_version", {"settings", "set", "--version"}, 0,
+                   {"mirrowen settings set 1."}, {}},
+        Invocation{"command_version_takes_no_operands", {"convert", "--version", "a.bmp"}, 2, {},
+                   {"mirrowen convert: --version takes no other arguments",
+                    "Try 'mirrowen convert --help'"}},
         Invocation{"unknown_command", {"paint"}, 2, {}, {"unknown command 'paint'"}},
+        Invocation{"unknown_option", {"-x"}, 2, {}, {"mirrowen: unknown option '-x'"}},
+        Invocation{"unknown_command_on_one_line", {"pa\nint"}, 2, {},
+                   {"unknown command 'pa\\nint'"}},
+        Invocation{"settings_set_argument_on_one_line", {"settings", "set", "--o\nn"}, 2, {},
+                   {"mirrowen settings set: unexpected argument '--o\\nn'",
+                    "Try 'mirrowen settings set --help'"}},
+
         Invocation{"settings_help", {"settings", "--help"}, 0,
                    {"Usage: mirrowen settings [--csv]", "mirrowen settings set"}, {}},
-        Invocation{"settings_bad_option", {"settings", "--cct", "5"}, 2, {}, {"unexpected argument"}},
+        Invocation{"settings_bad_option", {"settings", "--cct", "5"}, 2, {},
+                   {"mirrowen settings: unexpected argument '--cct'"}},
         Invocation{"settings_set_help", {"settings", "set", "--help"}, 0,
                    {"Usage: mirrowen settings set", "--manual N", "--file PATH", kNotKelvin}, {}},
         Invocation{"settings_set_nothing", {"settings", "set"}, 2, {}, {"nothing to set"}},

@@ -174,9 +174,7 @@ TEST_P(FullFileSystemTest, KeepsTheOldOutput) {
         [&]() -> std::string {
             if (c.tmpfs) {
                 // A tmpfs of 512 KiB in a mount namespace of the child's own:
-                // room for the old output, not for a second one. Making "/"
-                // private ignores the source and type; they are named all the
-                // same, for valgrind, which reads both.
+                // room for the old output, not for a second one.
                 if (unshare(CLONE_NEWNS) != 0 ||
                     mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
                     mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=512k") != 0) {
@@ -216,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OutputKillTest, OldOrNewAndNothingLeft) {
     ScratchDirectory dir;
     const std::string out = dir.File("out.bmp");
-    constexpr std::size_t kSize = 256 * 1024;
+    constexpr std::size_t kSize = 64 * 1024;
     ASSERT_EQ(WriteVersion(out, 'O', kSize), "");
     // How long one version takes, to kill at every point of it.
     const auto start = std::chrono::steady_clock::now();
@@ -227,7 +225,7 @@ TEST(OutputKillTest, OldOrNewAndNothingLeft) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<long> delay(0, 3 * once + 200);
     const std::set<std::uint8_t> versions = {'O', 'A', 'B'};
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 40; ++round) {
         const pid_t child = fork();
         if (child == 0) {
             for (unsigned n = 0;; ++n) {

@@ -34,7 +34,7 @@ const PrintableCase kCases[] = {
     {"not_cut_at_limit", "abc", 3, "abc", "'abc'"},
 };
 
-// Test names show the case; its bytes, padding included, are never printed.
+// By name: printed as raw bytes, a case would show its padding.
 void PrintTo(const PrintableCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintableTest : public testing::TestWithParam<PrintableCase> {};

@@ -11,6 +11,7 @@
 
 #include "chart_files.h"
 #include "hive_writer.h"
+#include "settings/settings_keys.h"
 #if !defined(_WIN32)
 #include "xdg_environment.h"
 #endif
@@ -18,10 +19,10 @@
 namespace {
 
 using mirrowen_test::HiveWriter;
-using mirrowen_test::TestHive;
+using mirrowen::Hive;
 
-const std::u16string kColorFollowKey = u"SOFTWARE\\Quorvel\\Ombrell\\ColorFollow";
-const std::u16string kPrinterKey = u"SOFTWARE\\Quorvel\\Glasswick\\Printer";
+const std::u16string kColorFollowKey = mirrowen::kColorFollowKey;
+const std::u16string kPrinterKey = mirrowen::kPrinterKey;
 
 // The hives as a host finds them.
 struct Hives {
@@ -31,7 +32,7 @@ struct Hives {
     std::uint32_t manual;
     bool hasSensor;
     std::uint32_t sensor;
-    std::vector<std::u16string> factors;  // texts of "r", "g", "b"; empty for none
+    std::vector<std::u16string> factors;  // red, green and blue texts; empty for none
 };
 
 const Hives kNotConfigured = {false, 0, false, 0, false, 0, {}};
@@ -43,17 +44,19 @@ const Hives kAutomaticAtZero = {true, 1, false, 0, true, 0, {u"0.5", u"1", u"1"}
 std::unique_ptr<HiveWriter> Prepare(const Hives& hives) {
     std::unique_ptr<HiveWriter> writer = mirrowen_test::MakeHiveWriter();
     if (hives.hasMode) {
-        writer->SetDword(TestHive::kCurrentUser, kColorFollowKey, u"AutoColorFollow", hives.mode);
+        writer->SetDword(Hive::kCurrentUser, kColorFollowKey, mirrowen::kModeValue, hives.mode);
     }
     if (hives.hasManual) {
-        writer->SetDword(TestHive::kCurrentUser, kColorFollowKey, u"ManualCCT", hives.manual);
+        writer->SetDword(Hive::kCurrentUser, kColorFollowKey, mirrowen::kManualCctValue,
+                         hives.manual);
     }
     if (hives.hasSensor) {
-        writer->SetDword(TestHive::kLocalMachine, kPrinterKey, u"SensorCCT", hives.sensor);
+        writer->SetDword(Hive::kLocalMachine, kPrinterKey, mirrowen::kSensorCctValue, hives.sensor);
     }
-    const char16_t* names[] = {u"r", u"g", u"b"};
+    const char16_t* names[] = {mirrowen::kRedFactorValue, mirrowen::kGreenFactorValue,
+                               mirrowen::kBlueFactorValue};
     for (std::size_t i = 0; i < hives.factors.size(); ++i) {
-        writer->SetString(TestHive::kLocalMachine, kPrinterKey, names[i], hives.factors[i]);
+        writer->SetString(Hive::kLocalMachine, kPrinterKey, names[i], hives.factors[i]);
     }
     return writer;
 }

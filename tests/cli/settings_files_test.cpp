@@ -1,28 +1,41 @@
 // SPDX-License-Identifier: MIT
 // mirrowen settings set outside Windows: the .reg files it writes are the
 // ones the library reads, replaced whole, with their permissions and
-// links, and never when they do not parse.
+// links, and never when they do not parse or are read-only; writers take
+// turns through a lock file beside each.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "chart_files.h"
+#include "cli/platform/file_lock.h"
+#include "reg_text.h"
+#include "settings/settings_keys.h"
 #include "xdg_environment.h"
 
 namespace {
 
+using mirrowen::Hive;
+using mirrowen_test::DwordLine;
+using mirrowen_test::TextLine;
 using mirrowen_test::XdgEnvironment;
 
 const std::string kHeader = "Windows Registry Editor Version 5.00\n";
-const std::string kUserKey = "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow]\n";
-const std::string kPrinterKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer]\n";
+const std::string kUserKey = mirrowen_test::Section(Hive::kCurrentUser) + "\n";
+const std::string kPrinterKey = mirrowen_test::Section(Hive::kLocalMachine) + "\n";
+
+std::string Mode(int mode) { return DwordLine(mirrowen::kModeValue, mode) + "\n"; }
+std::string Manual(int cct) { return DwordLine(mirrowen::kManualCctValue, cct) + "\n"; }
+std::string Sensor(int cct) { return DwordLine(mirrowen::kSensorCctValue, cct) + "\n"; }
 
 std::string Text(const std::string& path) {
     const Bytes bytes = FileBytes(path);
@@ -34,12 +47,9 @@ bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 TEST(SettingsFilesTest, WritesTheFilesTheLibraryReads) {
     const XdgEnvironment environment;
     ASSERT_EQ(RunCommand({"settings", "set", "--manual", "4000", "--sensor", "10"}), 0);
-    EXPECT_EQ(Text(environment.UserFile()),
-              kHeader + "\n" + kUserKey +
-                  "\"AutoColorFollow\"=dword:00000002\n\"ManualCCT\"=dword:00000fa0\n");
+    EXPECT_EQ(Text(environment.UserFile()), kHeader + "\n" + kUserKey + Mode(2) + Manual(4000));
     // No machine-wide file anywhere: the first folder of XDG_CONFIG_DIRS gets it.
-    EXPECT_EQ(Text(environment.SystemFile(0)),
-              kHeader + "\n" + kPrinterKey + "\"SensorCCT\"=dword:0000000a\n");
+    EXPECT_EQ(Text(environment.SystemFile(0)), kHeader + "\n" + kPrinterKey + Sensor(10));
 
     // Where the library finds one further on, that one is written.
     std::filesystem::remove(environment.SystemFile(0));
@@ -48,8 +58,7 @@ TEST(SettingsFilesTest, WritesTheFilesTheLibraryReads) {
     ASSERT_EQ(RunCommand({"settings", "set", "--sensor", "20"}, nullptr, &err), 0);
     EXPECT_NE(err.find(environment.SystemFile(2)), std::string::npos) << err;
     EXPECT_FALSE(Exists(environment.SystemFile(0)));
-    EXPECT_EQ(Text(environment.SystemFile(2)),
-              kHeader + kPrinterKey + "\"SensorCCT\"=dword:00000014\n");
+    EXPECT_EQ(Text(environment.SystemFile(2)), kHeader + kPrinterKey + Sensor(20));
 }
 
 TEST(SettingsFilesTest, GivenFileHoldsBothHives) {
@@ -57,20 +66,23 @@ TEST(SettingsFilesTest, GivenFileHoldsBothHives) {
     const std::string file = environment.Root() + "/export/colour.reg";
     ASSERT_EQ(RunCommand({"settings", "set", "--file", file, "--auto", "--factors", "1,0.5,0.25"}),
               0);
-    EXPECT_EQ(Text(file), kHeader + "\n" + kUserKey + "\"AutoColorFollow\"=dword:00000001\n\n" +
-                              kPrinterKey + "\"r\"=\"1\"\n\"g\"=\"0.5\"\n\"b\"=\"0.25\"\n");
+    EXPECT_EQ(Text(file), kHeader + "\n" + kUserKey + Mode(1) + "\n" + kPrinterKey +
+                              TextLine(mirrowen::kRedFactorValue, "1") + "\n" +
+                              TextLine(mirrowen::kGreenFactorValue, "0.5") + "\n" +
+                              TextLine(mirrowen::kBlueFactorValue, "0.25") + "\n");
     EXPECT_FALSE(Exists(environment.UserFile()));
     EXPECT_FALSE(Exists(environment.SystemFile(0)));
 }
 
 TEST(SettingsFilesTest, LeavesAFileThatDoesNotParse) {
     const XdgEnvironment environment;
-    const std::string broken = kHeader + kUserKey + "\"ManualCCT\"=dword:1\nManualCCT=2\n";
+    const std::string broken =
+        kHeader + kUserKey + Manual(1) + mirrowen_test::Ascii(mirrowen::kManualCctValue) + "=2\n";
     mirrowen_test::WriteWholeFile(environment.UserFile(), broken);
     std::string err;
     EXPECT_EQ(RunCommand({"settings", "set", "--manual", "5", "--sensor", "7"}, nullptr, &err), 1);
-    EXPECT_NE(err.find("mirrowen settings set: " + environment.UserFile() +
-                       ": line 4: not a key line"),
+    EXPECT_NE(err.find("mirrowen settings set: '" + environment.UserFile() +
+                       "' does not follow the .reg format at line 4: not a key line"),
               std::string::npos)
         << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
@@ -90,22 +102,23 @@ TEST(SettingsFilesTest, KeepsPermissionsAndLinks) {
     const std::string target = environment.Root() + "/dotfiles/user.reg";
     mirrowen_test::WriteWholeFile(target, kHeader);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-    std::filesystem::create_directories(std::filesystem::path(environment.UserFile()).parent_path());
+    std::filesystem::create_directories(
+        std::filesystem::path(environment.UserFile()).parent_path());
     std::filesystem::create_symlink(target, environment.UserFile());
 
     ASSERT_EQ(RunCommand({"settings", "set", "--off"}), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(environment.UserFile()));
-    EXPECT_EQ(Text(target), kHeader + "\n" + kUserKey + "\"AutoColorFollow\"=dword:00000000\n");
+    EXPECT_EQ(Text(target), kHeader + "\n" + kUserKey + Mode(0));
     struct stat info {};
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    // No new file left beside it.
-    std::size_t entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(environment.Root() + "/dotfiles")) {
-        (void)entry;
-        ++entries;
+    // Nothing beside it but its writers' lock file.
+    std::set<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(environment.Root() + "/dotfiles")) {
+        names.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(names, (std::set<std::string>{"user.reg", "user.reg.lock"}));
 }
 
 TEST(SettingsFilesTest, SaysWhatTheMachineWideValuesNeed) {
@@ -123,40 +136,87 @@ TEST(SettingsFilesTest, SaysWhatTheMachineWideValuesNeed) {
     EXPECT_NE(err.find("neither XDG_CONFIG_HOME nor HOME"), std::string::npos) << err;
 }
 
-// Each write replaces the file whole: a reader at any moment finds the old
-// settings or the new ones, never a part of a file.
-TEST(SettingsSetConcurrencyTest, ReaderSeesWholeFiles) {
+// A name with a newline in it stays on the one line of its message.
+TEST(SettingsFilesTest, NamesStayOnOneLine) {
     const XdgEnvironment environment;
-    // A long file, so that writing it takes a while.
-    std::string padding;
-    for (int i = 0; i < 2000; ++i) {
-        padding += "; a comment line to make the file longer\n";
+    const std::string file = environment.Root() + "/new\nline.reg";
+    std::string err;
+    ASSERT_EQ(RunCommand({"settings", "set", "--off", "--file", file}, nullptr, &err), 0) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_NE(err.find("/new\\nline.reg'"), std::string::npos) << err;
+    mirrowen_test::WriteWholeFile(file, "not a settings file\n");
+    ASSERT_EQ(RunCommand({"settings", "set", "--off", "--file", file}, nullptr, &err), 1);
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_NE(err.find("/new\\nline.reg' does not follow the .reg format at line 1"),
+              std::string::npos)
+        << err;
+}
+
+// A read-only file is left as it is, with a message that says so, and
+// nothing of the command is written elsewhere either.
+TEST(SettingsFilesTest, LeavesAReadOnlyFileAlone) {
+    const XdgEnvironment environment;
+    for (const bool machine : {true, false}) {
+        const std::string file = machine ? environment.SystemFile(0) : environment.UserFile();
+        const std::string other = machine ? environment.UserFile() : environment.SystemFile(0);
+        const std::string before =
+            kHeader + (machine ? kPrinterKey + Sensor(1) : kUserKey + Mode(1));
+        mirrowen_test::WriteWholeFile(file, before);
+        ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+        std::string err;
+        EXPECT_EQ(RunCommand({"settings", "set", "--manual", "5", "--sensor", "7"}, nullptr, &err),
+                  1);
+        EXPECT_EQ(err,
+                  "mirrowen settings set: '" + file +
+                      "' is read-only; it was left as it is (make it writable to change it)\n");
+        EXPECT_EQ(Text(file), before);
+        EXPECT_FALSE(Exists(other));
+        std::filesystem::remove(file);
     }
-    mirrowen_test::WriteWholeFile(environment.UserFile(), kHeader + padding);
-    ASSERT_EQ(RunCommand({"settings", "set", "--manual", "1000"}), 0);
-    std::atomic<bool> done{false};
-    std::atomic<int> reads{0};
-    std::atomic<int> wrong{0};
-    std::thread reader([&] {
-        while (!done.load()) {
-            RgbTriple factors;
-            std::int32_t cct = 0;
-            const std::int32_t result = GetTemperFollowValue(&factors, &cct);
-            if (result != 0 || (cct != 1000 && cct != 2000)) {
-                ++wrong;
-            }
-            ++reads;
+}
+
+// A second writer waits while the first holds the lock, and goes on once
+// it lets go; one held for longer than the writer waits makes it give up
+// without writing.
+TEST(SettingsFilesTest, WritersTakeTurns) {
+    const XdgEnvironment environment;
+    const std::string file = environment.Root() + "/turns.reg";
+    ASSERT_EQ(RunCommand({"settings", "set", "--file", file, "--manual", "1"}), 0);
+    int locked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        mirrowen_cli::FileLock lock;
+        std::string error;
+        if (!lock.Acquire(file + ".lock", std::chrono::milliseconds(0), &error) ||
+            write(locked[1], "x", 1) != 1) {
+            _exit(1);
         }
-    });
-    int failed = 0;
-    for (int i = 0; i < 200; ++i) {
-        failed += RunCommand({"settings", "set", "--quiet", "--manual", i % 2 ? "1000" : "2000"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        _exit(0);
     }
-    done = true;
-    reader.join();
-    EXPECT_EQ(failed, 0);
-    EXPECT_EQ(wrong.load(), 0) << "of " << reads.load() << " reads";
-    EXPECT_GT(reads.load(), 0);
+    char byte = 0;
+    ASSERT_EQ(read(locked[0], &byte, 1), 1);
+    close(locked[0]);
+    close(locked[1]);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunCommand({"settings", "set", "--file", file, "--manual", "2", "-q"}), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Text(file), kHeader + "\n" + kUserKey + Mode(2) + Manual(2));
+
+    mirrowen_cli::FileLock lock;
+    std::string error;
+    ASSERT_TRUE(lock.Acquire(file + ".lock", std::chrono::milliseconds(0), &error)) << error;
+    const std::string held = Text(file);
+    std::string err;
+    EXPECT_EQ(RunCommand({"settings", "set", "--file", file, "--manual", "3"}, nullptr, &err), 1);
+    EXPECT_EQ(err, "mirrowen settings set: '" + file +
+                       "' is being written by another writer, which has held its lock file for 3 "
+                       "seconds; nothing was written (try again)\n");
+    EXPECT_EQ(Text(file), held);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "chart_files.h"
 #include "hive_writer.h"
+#include "reg_text.h"
 
 namespace {
 
@@ -82,12 +83,13 @@ TEST(SettingsSetTest, SettingsNameThePlaces) {
     std::string out;
     ASSERT_EQ(RunCommand({"settings"}, &out), 0);
 #if defined(_WIN32)
-    EXPECT_NE(out.find("user key:        HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\"
-                       "ColorFollow (not found)\n"),
+    using mirrowen_test::KeyName;
+    EXPECT_NE(out.find("user key:        " + KeyName(mirrowen::Hive::kCurrentUser) +
+                       " (not found)\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("machine key:     HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\"
-                       "Printer (not found)\n"),
+    EXPECT_NE(out.find("machine key:     " + KeyName(mirrowen::Hive::kLocalMachine) +
+                       " (not found)\n"),
               std::string::npos)
         << out;
 #else

@@ -17,7 +17,8 @@
 namespace {
 
 // Japanese and Hebrew: no single legacy code page has both.
-const std::string kName = "\xE3\x83\x81\xE3\x83\xA3\xE3\x83\xBC\xE3\x83\x88-\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+const std::string kName =
+    "\xE3\x83\x81\xE3\x83\xA3\xE3\x83\xBC\xE3\x83\x88-\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
 const std::wstring kWideName = L"\u30C1\u30E3\u30FC\u30C8-\u05E9\u05DC\u05D5\u05DD";
 
 std::wstring ProgramFolder() {

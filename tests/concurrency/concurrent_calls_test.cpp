@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "mirrowen.h"
+#include "reg_text.h"
 #include "scratch_directory.h"
 #include "test_bitmap.h"
+#include "settings/settings_keys.h"
 #include "xdg_environment.h"
 
 namespace {
@@ -74,16 +76,19 @@ Settings ReadSettings() {
 
 TEST(ConcurrencyTest, ParallelCallsGiveTheSerialResults) {
     mirrowen_test::XdgEnvironment xdg;
+    using mirrowen::Hive;
+    using mirrowen_test::DwordLine;
+    using mirrowen_test::TextLine;
+    const std::string header = "Windows Registry Editor Version 5.00\n\n";
+    mirrowen_test::WriteWholeFile(xdg.UserFile(),
+                                  header + mirrowen_test::Section(Hive::kCurrentUser) + "\n" +
+                                      DwordLine(mirrowen::kModeValue, 1) + "\n");
     mirrowen_test::WriteWholeFile(
-        xdg.UserFile(),
-        "Windows Registry Editor Version 5.00\n\n"
-        "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow]\n"
-        "\"AutoColorFollow\"=dword:00000001\n");
-    mirrowen_test::WriteWholeFile(
-        xdg.SystemFile(1),
-        "Windows Registry Editor Version 5.00\n\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer]\n"
-        "\"SensorCCT\"=dword:00001964\n\"r\"=\"0.9\"\n\"g\"=\"0.95\"\n\"b\"=\"1\"\n");
+        xdg.SystemFile(1), header + mirrowen_test::Section(Hive::kLocalMachine) + "\n" +
+                               DwordLine(mirrowen::kSensorCctValue, 6500) + "\n" +
+                               TextLine(mirrowen::kRedFactorValue, "0.9") + "\n" +
+                               TextLine(mirrowen::kGreenFactorValue, "0.95") + "\n" +
+                               TextLine(mirrowen::kBlueFactorValue, "1") + "\n");
     mirrowen_test::ScratchDirectory dir;
 
     // The serial results first.

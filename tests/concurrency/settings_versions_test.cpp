@@ -9,34 +9,37 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "mirrowen.h"
+#include "reg_text.h"
+#include "settings/settings_keys.h"
 #include "xdg_environment.h"
 
 namespace {
 
+using mirrowen::Hive;
+using mirrowen_test::DwordLine;
+using mirrowen_test::Section;
+using mirrowen_test::TextLine;
 using mirrowen_test::WriteWholeFile;
 
 const std::string kHeader = "Windows Registry Editor Version 5.00\n\n";
 
 std::string UserVersion(int mode, int manual) {
-    char values[128];
-    std::snprintf(values, sizeof values,
-                  "\"AutoColorFollow\"=dword:%08x\n\"ManualCCT\"=dword:%08x\n", mode, manual);
-    return kHeader + "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow]\n" + values;
+    return kHeader + Section(Hive::kCurrentUser) + "\n" + DwordLine(mirrowen::kModeValue, mode) +
+           "\n" + DwordLine(mirrowen::kManualCctValue, manual) + "\n";
 }
 
 std::string SystemVersion(int sensor, const char* r, const char* g, const char* b) {
-    char values[160];
-    std::snprintf(values, sizeof values,
-                  "\"SensorCCT\"=dword:%08x\n\"r\"=\"%s\"\n\"g\"=\"%s\"\n\"b\"=\"%s\"\n", sensor, r,
-                  g, b);
-    return kHeader + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer]\n" + values;
+    return kHeader + Section(Hive::kLocalMachine) + "\n" +
+           DwordLine(mirrowen::kSensorCctValue, sensor) + "\n" +
+           TextLine(mirrowen::kRedFactorValue, r) + "\n" +
+           TextLine(mirrowen::kGreenFactorValue, g) + "\n" +
+           TextLine(mirrowen::kBlueFactorValue, b) + "\n";
 }
 
 struct Answer {

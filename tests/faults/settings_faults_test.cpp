@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -14,31 +13,37 @@
 
 #include "mirrowen.h"
 #include "open_descriptors.h"
+#include "reg_text.h"
+#include "settings/settings_keys.h"
 #include "xdg_environment.h"
 
 namespace {
 
+using mirrowen::Hive;
+using mirrowen_test::DwordLine;
+using mirrowen_test::Name;
+using mirrowen_test::Section;
+using mirrowen_test::TextLine;
 using mirrowen_test::WriteWholeFile;
 using mirrowen_test::XdgEnvironment;
 
 const std::string kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
-const std::string kUserSection =
-    "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow]\r\n";
+const std::string kUserSection = Section(Hive::kCurrentUser) + "\r\n";
 
 // A user file with the given mode; every version holds the same manual
 // setting, so that a call which reads the mode from one version and the
 // setting from the next still gives one version's outcome.
 std::string UserFile(int mode) {
-    char line[64];
-    std::snprintf(line, sizeof line, "\"AutoColorFollow\"=dword:%08x\r\n", mode);
-    return kHeader + kUserSection + line + "\"ManualCCT\"=dword:00000064\r\n";
+    return kHeader + kUserSection + DwordLine(mirrowen::kModeValue, mode) + "\r\n" +
+           DwordLine(mirrowen::kManualCctValue, 100) + "\r\n";
 }
 
 const std::string kSystemFile =
-    kHeader +
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer]\r\n"
-    "\"SensorCCT\"=dword:00001964\r\n"
-    "\"r\"=\"0.9\"\r\n\"g\"=\"0.95\"\r\n\"b\"=\"1\"\r\n";
+    kHeader + Section(Hive::kLocalMachine) + "\r\n" +
+    DwordLine(mirrowen::kSensorCctValue, 6500) + "\r\n" +
+    TextLine(mirrowen::kRedFactorValue, "0.9") + "\r\n" +
+    TextLine(mirrowen::kGreenFactorValue, "0.95") + "\r\n" +
+    TextLine(mirrowen::kBlueFactorValue, "1") + "\r\n";
 
 struct Outcome {
     std::int32_t result;
@@ -122,7 +127,8 @@ TEST(SettingsFaultTest, ThousandsOfFailingReadsLeaveNoDescriptorOpen) {
         switch (round) {
             case 0: expected = 2; break;  // no files at all
             case 1:                       // not the format
-                WriteWholeFile(user, kHeader + kUserSection + "\"ManualCCT\"=dword:1x\r\n");
+                WriteWholeFile(user, kHeader + kUserSection +
+                                         Name(mirrowen::kManualCctValue) + "=dword:1x\r\n");
                 expected = 1009;
                 break;
             case 2:  // not a regular file

@@ -14,6 +14,7 @@
 
 #include "hive_writer.h"
 #include "mirrowen.h"
+#include "settings/settings_keys.h"
 #include "scratch_directory.h"
 #include "test_bitmap.h"
 
@@ -100,13 +101,14 @@ TEST(DllHostTest, ConvertsABitmapFile) {
 
 TEST(DllHostTest, ReadsTheSettingsFromTheRegistry) {
     const std::unique_ptr<mirrowen_test::HiveWriter> writer = mirrowen_test::MakeHiveWriter();
-    const std::u16string colorFollow = u"SOFTWARE\\Quorvel\\Ombrell\\ColorFollow";
-    const std::u16string printer = u"SOFTWARE\\Quorvel\\Glasswick\\Printer";
-    writer->SetDword(mirrowen_test::TestHive::kCurrentUser, colorFollow, u"AutoColorFollow", 1);
-    writer->SetDword(mirrowen_test::TestHive::kLocalMachine, printer, u"SensorCCT", 6500);
-    writer->SetString(mirrowen_test::TestHive::kLocalMachine, printer, u"r", u"0.9");
-    writer->SetString(mirrowen_test::TestHive::kLocalMachine, printer, u"g", u"0.95");
-    writer->SetString(mirrowen_test::TestHive::kLocalMachine, printer, u"b", u"1");
+    const std::u16string colorFollow = mirrowen::kColorFollowKey;
+    const std::u16string printer = mirrowen::kPrinterKey;
+    writer->SetDword(mirrowen::Hive::kCurrentUser, colorFollow, mirrowen::kModeValue,
+                     mirrowen::kModeAutomatic);
+    writer->SetDword(mirrowen::Hive::kLocalMachine, printer, mirrowen::kSensorCctValue, 6500);
+    writer->SetString(mirrowen::Hive::kLocalMachine, printer, mirrowen::kRedFactorValue, u"0.9");
+    writer->SetString(mirrowen::Hive::kLocalMachine, printer, mirrowen::kGreenFactorValue, u"0.95");
+    writer->SetString(mirrowen::Hive::kLocalMachine, printer, mirrowen::kBlueFactorValue, u"1");
 
     const LoadedDll dll;
     ASSERT_NE(dll.Module(), nullptr);
@@ -120,7 +122,7 @@ TEST(DllHostTest, ReadsTheSettingsFromTheRegistry) {
     EXPECT_EQ(factors.green, 0.95);
     EXPECT_EQ(factors.blue, 1.0);
 
-    writer->DeleteKey(mirrowen_test::TestHive::kCurrentUser, colorFollow);
+    writer->DeleteKey(mirrowen::Hive::kCurrentUser, colorFollow);
     EXPECT_EQ(getSettings(&factors, &cct), MIRROWEN_ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(cct, 5000);
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "job_settings.h"
+#include "reg_text.h"
+#include "settings/settings_keys.h"
 #include "xdg_environment.h"
 
 namespace mirrowen_filter {
@@ -18,21 +20,21 @@ namespace {
 using mirrowen_test::WriteWholeFile;
 using mirrowen_test::XdgEnvironment;
 
-const char kPublished[] =
-    "Windows Registry Editor Version 5.00\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer]\n"
-    "\"SensorCCT\"=dword:00001964\n"
-    "\"r\"=\"0.9\"\n"
-    "\"g\"=\"0.95\"\n"
-    "\"b\"=\"1\"\n";
+using mirrowen::Hive;
+using mirrowen_test::DwordLine;
+using mirrowen_test::TextLine;
+
+const std::string kPublished =
+    "Windows Registry Editor Version 5.00\n\n" + mirrowen_test::Section(Hive::kLocalMachine) +
+    "\n" + DwordLine(mirrowen::kSensorCctValue, 6500) + "\n" +
+    TextLine(mirrowen::kRedFactorValue, "0.9") + "\n" +
+    TextLine(mirrowen::kGreenFactorValue, "0.95") + "\n" +
+    TextLine(mirrowen::kBlueFactorValue, "1") + "\n";
 
 // What the user's own file says; the filter must not follow it.
-const char kUserOff[] =
-    "Windows Registry Editor Version 5.00\n"
-    "\n"
-    "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow]\n"
-    "\"AutoColorFollow\"=dword:00000000\n";
+const std::string kUserOff = "Windows Registry Editor Version 5.00\n\n" +
+                             mirrowen_test::Section(Hive::kCurrentUser) + "\n" +
+                             DwordLine(mirrowen::kModeValue, mirrowen::kModeOff) + "\n";
 
 FollowRequest Request(FollowMode mode, bool hasCct = false, std::int32_t cct = 0) {
     FollowRequest request;

@@ -13,6 +13,7 @@
 #include "hive_writer.h"
 #include "mirrowen.h"
 #include "settings/color_follow.h"
+#include "settings/settings_keys.h"
 
 namespace mirrowen_test {
 namespace {
@@ -20,8 +21,8 @@ namespace {
 using mirrowen::FollowChoice;
 using mirrowen::FollowMode;
 
-const std::u16string kColorFollowKey = u"SOFTWARE\\Quorvel\\Ombrell\\ColorFollow";
-const std::u16string kPrinterKey = u"SOFTWARE\\Quorvel\\Glasswick\\Printer";
+const std::u16string kColorFollowKey = mirrowen::kColorFollowKey;
+const std::u16string kPrinterKey = mirrowen::kPrinterKey;
 
 // What the machine-wide key holds: a sensor setting (none: 0) and factor
 // texts (none: empty).
@@ -35,12 +36,14 @@ const Machine kPartly = {3000, u"", u"0.5", u""};
 const Machine kNothing = {0, u"", u"", u""};
 
 void Publish(HiveWriter& writer, const Machine& machine) {
-    const TestHive hive = TestHive::kLocalMachine;
+    const Hive hive = Hive::kLocalMachine;
     if (machine.sensor != 0) {
-        writer.SetDword(hive, kPrinterKey, u"SensorCCT", machine.sensor);
+        writer.SetDword(hive, kPrinterKey, mirrowen::kSensorCctValue, machine.sensor);
     }
     const std::pair<const char16_t*, const std::u16string*> factors[] = {
-        {u"r", &machine.red}, {u"g", &machine.green}, {u"b", &machine.blue}};
+        {mirrowen::kRedFactorValue, &machine.red},
+        {mirrowen::kGreenFactorValue, &machine.green},
+        {mirrowen::kBlueFactorValue, &machine.blue}};
     for (const auto& [name, text] : factors) {
         if (!text->empty()) {
             writer.SetString(hive, kPrinterKey, name, *text);
@@ -48,15 +51,17 @@ void Publish(HiveWriter& writer, const Machine& machine) {
     }
 }
 
-// The user's key as it states `choice`: AutoColorFollow 0, 1 or 2, and
-// ManualCCT for a manual setting.
+// The user's key as it states `choice`: the mode value off, automatic or
+// manual, and the manual setting for a manual setting.
 void StateInUserKey(HiveWriter& writer, const FollowChoice& choice) {
-    const TestHive hive = TestHive::kCurrentUser;
+    const Hive hive = Hive::kCurrentUser;
     const std::uint32_t mode =
-        choice.mode == FollowMode::kOff ? 0 : choice.mode == FollowMode::kAutomatic ? 1 : 2;
-    writer.SetDword(hive, kColorFollowKey, u"AutoColorFollow", mode);
+        choice.mode == FollowMode::kOff         ? mirrowen::kModeOff
+        : choice.mode == FollowMode::kAutomatic ? mirrowen::kModeAutomatic
+                                                : mirrowen::kModeManual;
+    writer.SetDword(hive, kColorFollowKey, mirrowen::kModeValue, mode);
     if (choice.mode == FollowMode::kManual && choice.hasManualCct) {
-        writer.SetDword(hive, kColorFollowKey, u"ManualCCT",
+        writer.SetDword(hive, kColorFollowKey, mirrowen::kManualCctValue,
                         static_cast<std::uint32_t>(choice.manualCct));
     }
 }
@@ -64,7 +69,7 @@ void StateInUserKey(HiveWriter& writer, const FollowChoice& choice) {
 // A user's key that would give another answer: automatic mode where the
 // choice is manual, manual mode at 777 otherwise.
 void StateOtherInUserKey(HiveWriter& writer, const FollowChoice& choice) {
-    writer.DeleteKey(TestHive::kCurrentUser, kColorFollowKey);
+    writer.DeleteKey(Hive::kCurrentUser, kColorFollowKey);
     const bool manual = choice.mode == FollowMode::kManual;
     StateInUserKey(writer, manual ? FollowChoice{FollowMode::kAutomatic, false, 0}
                                   : FollowChoice{FollowMode::kManual, true, 777});

@@ -12,20 +12,22 @@
 #include <string>
 
 #include "mirrowen.h"
+#include "reg_text.h"
 #include "settings/hive_files.h"
+#include "settings/settings_keys.h"
 #include "xdg_environment.h"
 
 namespace mirrowen_test {
 namespace {
 
 const std::string kHeader = "Windows Registry Editor Version 5.00\n\n";
-const std::string kAutomatic = kHeader +
-                               "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel\\Ombrell\\ColorFollow]\n"
-                               "\"AutoColorFollow\"=dword:00000001\n";
-// A machine-wide file with SensorCCT `sensorHex` (eight hex digits).
+const std::string kAutomatic = kHeader + Section(mirrowen::Hive::kCurrentUser) + "\n" +
+                               Name(mirrowen::kModeValue) + "=dword:00000001\n";
+// A machine-wide file with the sensor setting `sensorHex` (eight hex
+// digits).
 std::string Machine(const std::string& sensorHex) {
-    return kHeader + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Glasswick\\Printer]\n" +
-           "\"SensorCCT\"=dword:" + sensorHex + "\n";
+    return kHeader + Section(mirrowen::Hive::kLocalMachine) + "\n" +
+           Name(mirrowen::kSensorCctValue) + "=dword:" + sensorHex + "\n";
 }
 const std::string kFirst = Machine("00000011");
 const std::string kSecond = Machine("00000022");
@@ -33,7 +35,7 @@ const std::string kSecond = Machine("00000022");
 // What stands at the first place of XDG_CONFIG_DIRS.
 enum class First {
     kNothing,
-    kFile,            // a settings file with SensorCCT 0x11
+    kFile,            // a settings file with sensor setting 0x11
     kDirectory,       // there, but no regular file
     kFifo,            // there, opened without blocking, but no regular file
     kUnreadableFile,  // mode 0 (root reads it all the same)
@@ -45,7 +47,7 @@ enum class First {
 struct PlaceCase {
     const char* name;
     First first;
-    bool second;          // the second place holds a file with SensorCCT 0x22
+    bool second;          // the second place holds a file with sensor setting 0x22
     int chosen;           // the place SystemHiveFile names: 0 or 1
     std::int32_t sensor;  // what the reader finds, 0 for nothing readable
 };

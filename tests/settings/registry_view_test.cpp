@@ -11,18 +11,21 @@
 
 #include "hive_writer.h"
 #include "mirrowen.h"
+#include "settings/settings_keys.h"
 
 namespace mirrowen_test {
 namespace {
 
-// SensorCCT in one view of the machine's printer key.
+const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+
+// The sensor setting in one view of the machine's printer key.
 void WriteSensorCct(REGSAM view, DWORD cct) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvel\\Glasswick\\Printer", 0,
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, Wide(mirrowen::kPrinterKey), 0,
                               nullptr, 0, KEY_SET_VALUE | view, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExW(key, L"SensorCCT", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&cct),
-                             sizeof cct),
+    EXPECT_EQ(RegSetValueExW(key, Wide(mirrowen::kSensorCctValue), 0, REG_DWORD,
+                             reinterpret_cast<const BYTE*>(&cct), sizeof cct),
               ERROR_SUCCESS);
     RegCloseKey(key);
 }
@@ -30,8 +33,8 @@ void WriteSensorCct(REGSAM view, DWORD cct) {
 TEST(RegistryViewTest, MachineKeyIsReadThroughTheProcessesView) {
     // The writer removes the test keys from both views before and after.
     const std::unique_ptr<HiveWriter> writer = MakeHiveWriter();
-    writer->SetDword(TestHive::kCurrentUser, u"SOFTWARE\\Quorvel\\Ombrell\\ColorFollow",
-                     u"AutoColorFollow", 1);
+    writer->SetDword(Hive::kCurrentUser, mirrowen::kColorFollowKey, mirrowen::kModeValue,
+                     mirrowen::kModeAutomatic);
     // On 32-bit Windows both writes reach the one key, the second one last.
     WriteSensorCct(KEY_WOW64_64KEY, 6464);
     WriteSensorCct(KEY_WOW64_32KEY, 3232);

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings_keys.h"
+
 namespace mirrowen_test {
 
-enum class TestHive { kCurrentUser, kLocalMachine };
+using mirrowen::Hive;
 
 // Writes keys and values into hives that the library reads from while the
 // writer lives. A new writer starts from empty hives; keys and values are
@@ -20,16 +22,16 @@ class HiveWriter {
 public:
     virtual ~HiveWriter() = default;
     // A REG_DWORD value.
-    virtual void SetDword(TestHive hive, const std::u16string& key, const std::u16string& name,
+    virtual void SetDword(Hive hive, const std::u16string& key, const std::u16string& name,
                           std::uint32_t value) = 0;
     // A REG_SZ value: the text and its terminating zero character.
-    virtual void SetString(TestHive hive, const std::u16string& key, const std::u16string& name,
+    virtual void SetString(Hive hive, const std::u16string& key, const std::u16string& name,
                            const std::u16string& text) = 0;
     // A value of registry type `type` holding exactly `data`.
-    virtual void SetRaw(TestHive hive, const std::u16string& key, const std::u16string& name,
+    virtual void SetRaw(Hive hive, const std::u16string& key, const std::u16string& name,
                         std::uint32_t type, const std::vector<std::uint8_t>& data) = 0;
     // Removes a key with its values and subkeys, if it exists.
-    virtual void DeleteKey(TestHive hive, const std::u16string& key) = 0;
+    virtual void DeleteKey(Hive hive, const std::u16string& key) = 0;
 };
 
 // The platform's writer.

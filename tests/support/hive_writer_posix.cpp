@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hive_writer.h"
+#include "reg_text.h"
 #include "xdg_environment.h"
 
 namespace mirrowen_test {
@@ -86,7 +87,7 @@ std::string Data(const Value& value) {
 
 class RegFileHiveWriter : public HiveWriter {
 public:
-    void SetDword(TestHive hive, const std::u16string& key, const std::u16string& name,
+    void SetDword(Hive hive, const std::u16string& key, const std::u16string& name,
                   std::uint32_t value) override {
         Set(hive, key,
             Value{name, kTypeDword,
@@ -95,22 +96,17 @@ public:
                   {}});
     }
 
-    void SetString(TestHive hive, const std::u16string& key, const std::u16string& name,
+    void SetString(Hive hive, const std::u16string& key, const std::u16string& name,
                    const std::u16string& text) override {
-        Value value{name, kTypeString, {}, text};
-        for (char16_t c : text + u'\0') {
-            value.data.push_back(static_cast<std::uint8_t>(c));
-            value.data.push_back(static_cast<std::uint8_t>(c >> 8));
-        }
-        Set(hive, key, value);
+        Set(hive, key, Value{name, kTypeString, Utf16Bytes(text + u'\0'), text});
     }
 
-    void SetRaw(TestHive hive, const std::u16string& key, const std::u16string& name,
+    void SetRaw(Hive hive, const std::u16string& key, const std::u16string& name,
                 std::uint32_t type, const std::vector<std::uint8_t>& data) override {
         Set(hive, key, Value{name, type, data, {}});
     }
 
-    void DeleteKey(TestHive hive, const std::u16string& key) override {
+    void DeleteKey(Hive hive, const std::u16string& key) override {
         std::vector<Key>& keys = Keys(hive);
         for (auto it = keys.begin(); it != keys.end();) {
             const bool below = it->path.compare(0, key.size(), key) == 0 &&
@@ -121,9 +117,9 @@ public:
     }
 
 private:
-    std::vector<Key>& Keys(TestHive hive) { return hives_[hive == TestHive::kCurrentUser ? 0 : 1]; }
+    std::vector<Key>& Keys(Hive hive) { return hives_[hive == Hive::kCurrentUser ? 0 : 1]; }
 
-    void Set(TestHive hive, const std::u16string& key, const Value& value) {
+    void Set(Hive hive, const std::u16string& key, const Value& value) {
         std::vector<Key>& keys = Keys(hive);
         Key* found = nullptr;
         for (Key& k : keys) {
@@ -144,15 +140,15 @@ private:
         Write(hive);
     }
 
-    void Write(TestHive hive) {
-        const bool user = hive == TestHive::kCurrentUser;
+    void Write(Hive hive) {
+        const bool user = hive == Hive::kCurrentUser;
         std::string file = "Windows Registry Editor Version 5.00\r\n";
         for (const Key& key : Keys(hive)) {
-            file += "\r\n[";
-            file += user ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\";
-            file += Utf8(key.path) + "]\r\n";
+            file += "\r\n[" + Utf8(std::u16string(mirrowen::HiveName(hive))) + "\\" +
+                    Utf8(key.path) + "]\r\n";
             for (const Value& value : key.values) {
-                file += (value.name.empty() ? "@" : Quoted(value.name)) + "=" + Data(value) + "\r\n";
+                file +=
+                    (value.name.empty() ? "@" : Quoted(value.name)) + "=" + Data(value) + "\r\n";
             }
         }
         // The machine-wide file sits in the second configuration directory,

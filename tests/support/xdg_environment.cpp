@@ -9,7 +9,8 @@
 namespace mirrowen_test {
 
 XdgEnvironment::XdgEnvironment() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mirrowen-settings-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "mirrowen-settings-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot make a temporary directory");
     }
