@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
          kCounter, 1.15, false},
         {"  user-space copy peak memory / pixel data size", "FilePeakMemory", "copy_peak",
          kCounter, 0, false},
+        {"mirrowen convert JPEG to JPEG / djpeg | cjpeg (time, in turns)", "JpegInTurns", "time",
+         kCounter, 1.25, false},
+        {"mirrowen convert PNG to PNG / libpng decode and encode (time, in turns)", "PngInTurns",
+         "time", kCounter, 1.1, false},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

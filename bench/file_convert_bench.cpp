@@ -11,18 +11,15 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "file_copy.h"
 #include "mirrowen.h"
 #include "page_image.h"
 #include "paired_turns.h"
+#include "program_run.h"
 #include "target_program.h"
 #include "test_bitmap.h"
-
-extern char** environ;
 
 namespace mirrowen_bench {
 namespace {
@@ -74,21 +71,6 @@ const PageFile& Page() {
     return page;
 }
 
-// Runs a program to its end; false when it could not run or failed.
-bool Run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The peak resident bytes that the file tool reports for one `mode` run,
 // or -1 when it fails.
 double ToolPeakBytes(const char* mode, const PageFile& page) {
@@ -138,7 +120,7 @@ void FileInTurns(benchmark::State& state) {
 void FileCp(benchmark::State& state) {
     const PageFile& page = Page();
     for (auto _ : state) {
-        if (!Run({"cp", page.source(), page.destination()})) {
+        if (!RunProgram({"cp", page.source(), page.destination()})) {
             state.SkipWithError("cp failed");
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the CUPS filter's benchmarks and prints the filter's throughput as a
-// ratio to the pass-through of the same libcups reads and writes.
+// ratio to a pass-through of the same page by libcups alone, and to the
+// filter's own pass without converting.
 #include <benchmark/benchmark.h>
 
 #include "ratio_reporter.h"
@@ -13,12 +14,20 @@ int main(int argc, char** argv) {
     using mirrowen_bench::Figure;
     // The target is judged on the runs in turns, as in mirrowen_bench.
     mirrowen_bench::RatioReporter reporter({
-        {"filter / pass-through, photo page (in turns)", "FilterPhotoInTurns", "time",
+        {"filter / libcups pass-through, photo page (in turns)", "FilterPhotoInTurns", "time",
          Figure::kInverseCounter, 0.9, true},
+        {"  the same, run separately", "FilterPhotoPage", "LibcupsCopyPhotoPage",
+         Figure::kThroughput, 0, true},
+        {"filter / its pass without converting, photo page (in turns)", "FilterPhotoInTurnsOwn",
+         "time", Figure::kInverseCounter, 0.9, true},
         {"  the same, run separately", "FilterPhotoPage", "PassThroughPhotoPage",
          Figure::kThroughput, 0, true},
-        {"filter / pass-through, office page (in turns)", "FilterOfficeInTurns", "time",
+        {"filter / libcups pass-through, office page (in turns)", "FilterOfficeInTurns", "time",
          Figure::kInverseCounter, 0.9, true},
+        {"  the same, run separately", "FilterOfficePage", "LibcupsCopyOfficePage",
+         Figure::kThroughput, 0, true},
+        {"filter / its pass without converting, office page (in turns)", "FilterOfficeInTurnsOwn",
+         "time", Figure::kInverseCounter, 0.9, true},
         {"  the same, run separately", "FilterOfficePage", "PassThroughOfficePage",
          Figure::kThroughput, 0, true},
     });

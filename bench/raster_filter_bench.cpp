@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The CUPS filter's raster pass on an A4 page at 600 dpi against a
-// pass-through of the same page through the same libcups reads and writes
-// (the pass with no conversion), both from a PWG raster stream in memory
-// into a sink that drops what it gets.
+// pass-through of the same page made by libcups alone (what a copy with no
+// filter of ours costs), both from a PWG raster stream in memory into a
+// sink that drops what it gets; and the filter's pass without conversion,
+// its own reading and writing of the stream.
 #include <benchmark/benchmark.h>
 
 #include <cups/raster.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "page_image.h"
 #include "paired_turns.h"
+#include "raster_input.h"
 #include "raster_pass.h"
 #include "test_raster.h"
 
@@ -84,18 +87,46 @@ const Bytes& OfficePage() {
     return stream;
 }
 
-// The pass over `stream` at `setting`; false when it fails.
+// The filter's pass over `stream` at `setting`; false when it fails.
 bool RunPass(const Bytes& stream, const mirrowen_filter::JobSetting& setting) {
+    mirrowen_test::BytesSource source(stream);
+    mirrowen_test::CountingSink sink;
+    mirrowen_filter::RasterInput in(source);
+    mirrowen_filter::PassOptions options;
+    options.setting = setting;
+    options.finalContentType = "image/pwg-raster";
+    const mirrowen_filter::PassResult result =
+        in.Open() ? mirrowen_filter::CopyRasterPages(in, sink, options, [](const std::string&) {})
+                  : mirrowen_filter::PassResult{};
+    benchmark::DoNotOptimize(sink.written);
+    return result.ok && result.pages == 1;
+}
+
+// The same page through libcups alone, as a copy with no filter of ours
+// would make it: every page read and written in bands of whole lines.
+bool LibcupsCopy(const Bytes& stream) {
     mirrowen_test::MemorySource source{&stream};
     std::size_t written = 0;
     cups_raster_t* in = mirrowen_test::OpenMemoryReader(&source);
     cups_raster_t* out = mirrowen_test::OpenDiscardingWriter(&written, CUPS_RASTER_WRITE_PWG);
-    const mirrowen_filter::PassResult result =
-        mirrowen_filter::CopyRasterPages(in, out, setting, [](const std::string&) {});
+    static std::vector<std::uint8_t> band(mirrowen_filter::kBandBytes);
+    cups_page_header2_t header;
+    unsigned pages = 0;
+    bool ok = true;
+    while (ok && cupsRasterReadHeader2(in, &header) && cupsRasterWriteHeader2(out, &header)) {
+        const std::size_t lines = band.size() / header.cupsBytesPerLine;
+        for (unsigned y = 0; ok && y < header.cupsHeight; y += static_cast<unsigned>(lines)) {
+            const auto bytes = static_cast<unsigned>(
+                std::min<std::size_t>(lines, header.cupsHeight - y) * header.cupsBytesPerLine);
+            ok = cupsRasterReadPixels(in, band.data(), bytes) == bytes &&
+                 cupsRasterWritePixels(out, band.data(), bytes) == bytes;
+        }
+        pages += ok;
+    }
     cupsRasterClose(in);
     cupsRasterClose(out);
     benchmark::DoNotOptimize(written);
-    return result.ok && result.pages == 1;
+    return ok && pages == 1;
 }
 
 mirrowen_filter::JobSetting Converting() {
@@ -113,7 +144,8 @@ void SetPageBytes(benchmark::State& state) {
 
 void Pass(benchmark::State& state, const Bytes& (*page)(), bool convert) {
     const Bytes& stream = page();
-    const mirrowen_filter::JobSetting setting = convert ? Converting() : mirrowen_filter::JobSetting{};
+    const mirrowen_filter::JobSetting setting =
+        convert ? Converting() : mirrowen_filter::JobSetting{};
     for (auto _ : state) {
         if (!RunPass(stream, setting)) {
             state.SkipWithError("the pass failed");
@@ -122,26 +154,50 @@ void Pass(benchmark::State& state, const Bytes& (*page)(), bool convert) {
     SetPageBytes(state);
 }
 
-void InTurns(benchmark::State& state, const Bytes& (*page)()) {
+void Copy(benchmark::State& state, const Bytes& (*page)()) {
+    const Bytes& stream = page();
+    for (auto _ : state) {
+        if (!LibcupsCopy(stream)) {
+            state.SkipWithError("the libcups copy failed");
+        }
+    }
+    SetPageBytes(state);
+}
+
+// In turns with the libcups copy, or with the filter's own pass without
+// converting.
+void InTurns(benchmark::State& state, const Bytes& (*page)(), bool againstLibcups) {
     const Bytes& stream = page();
     TimeInTurns(
-        state, [&] { return RunPass(stream, mirrowen_filter::JobSetting{}); },
+        state,
+        [&] {
+            return againstLibcups ? LibcupsCopy(stream)
+                                  : RunPass(stream, mirrowen_filter::JobSetting{});
+        },
         [&] { return RunPass(stream, Converting()); });
 }
 
-void FilterPhotoPage(benchmark::State& state) { Pass(state, PhotoPage, true); }
+void LibcupsCopyPhotoPage(benchmark::State& state) { Copy(state, PhotoPage); }
 void PassThroughPhotoPage(benchmark::State& state) { Pass(state, PhotoPage, false); }
-void FilterPhotoInTurns(benchmark::State& state) { InTurns(state, PhotoPage); }
-void FilterOfficePage(benchmark::State& state) { Pass(state, OfficePage, true); }
+void FilterPhotoPage(benchmark::State& state) { Pass(state, PhotoPage, true); }
+void FilterPhotoInTurns(benchmark::State& state) { InTurns(state, PhotoPage, true); }
+void FilterPhotoInTurnsOwn(benchmark::State& state) { InTurns(state, PhotoPage, false); }
+void LibcupsCopyOfficePage(benchmark::State& state) { Copy(state, OfficePage); }
 void PassThroughOfficePage(benchmark::State& state) { Pass(state, OfficePage, false); }
-void FilterOfficeInTurns(benchmark::State& state) { InTurns(state, OfficePage); }
+void FilterOfficePage(benchmark::State& state) { Pass(state, OfficePage, true); }
+void FilterOfficeInTurns(benchmark::State& state) { InTurns(state, OfficePage, true); }
+void FilterOfficeInTurnsOwn(benchmark::State& state) { InTurns(state, OfficePage, false); }
 
+BENCHMARK(LibcupsCopyPhotoPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PassThroughPhotoPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FilterPhotoPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FilterPhotoInTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilterPhotoInTurnsOwn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LibcupsCopyOfficePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PassThroughOfficePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FilterOfficePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FilterOfficeInTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilterOfficeInTurnsOwn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace mirrowen_bench

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
-    libcups2-dev libcupsimage2-dev
+    libcups2-dev libcupsimage2-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libjpeg-turbo-progs
 
 cmake --preset release
 cmake --build --preset release -j "$(nproc)" --target mirrowen_bench mirrowen_filter_bench

@@ -29,11 +29,14 @@ build_preset() {
 
 scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick \
     libbenchmark-dev pkg-config dpkg-dev clang libclang-rt-14-dev valgrind python3-mpmath \
-    help2man file lintian abigail-tools libpng-dev libjpeg62-turbo-dev libtiff-dev
-# The print path: the CUPS filter's build, and a private CUPS with an IPP
-# Everywhere printer for its test (release preset).
+    help2man file lintian abigail-tools libpng-dev libjpeg62-turbo-dev libtiff-dev \
+    pngcheck libjpeg-turbo-progs
+# The print path: the CUPS filter's build, and a private CUPS with IPP
+# Everywhere printers and the Gutenprint and hpcups drivers for its test
+# (release preset).
 scripts/install-deps.sh cups cups-daemon cups-ipp-utils cups-filters libcups2-dev \
-    libcupsimage2-dev ghostscript poppler-utils dbus
+    libcupsimage2-dev ghostscript poppler-utils dbus printer-driver-gutenprint \
+    printer-driver-hpcups
 for preset in release sanitize tsan valgrind; do
     start=$SECONDS
     build_preset "${preset}"

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // mirrowen convert: converts images at the settings a printing host would
-// read or at the ones given. Bitmaps go through the library's file
-// converter, BmpPathConvert; PNG, JPEG and TIFF files through their
-// libraries and the library's in-memory converter.
+// read or at the ones given, a band of rows at a time, through the
+// library's in-memory converter, BmpBufferConvert: bitmaps rewritten in
+// their own form, PNG, JPEG and TIFF files through their libraries.
+#include <cstdint>
 #include <filesystem>
 #include <new>
 #include <set>
@@ -20,7 +21,9 @@
 #include "cli/convert/endpoint.h"
 #include "cli/convert/file_conversion.h"
 #include "cli/convert/image_conversion.h"
-#include "cli/formats/codec.h"
+#include "cli/formats/codec_table.h"
+#include "cli/formats/core/codec.h"
+#include "cli/platform/file_system.h"
 #include "mirrowen.h"
 
 namespace mirrowen_cli {
@@ -44,28 +47,34 @@ const char kUsageStart[] =
     "                     no factors\n"
     "  --output-dir DIR   convert every IN into DIR under its own file name (DIR is\n"
     "                     created when missing)\n"
-    "  -q, --quiet        no status messages; failures are still reported\n"
+    "  --max-pixels N     refuse images of more than N pixels (default 1073741824,\n"
+    "                     2^30, about 32768 x 32768) before reading their pixels\n"
+    "  -q, --quiet        no status messages; failures and warnings are still\n"
+    "                     reported\n"
     "  -                  as IN standard input, as OUT standard output (in the\n"
     "                     input's format)\n"
     "  --                 ends the options: every later argument is a file\n"
     "\n";
 
+const char kBitmapForms[] =
+    "Every image is converted by the library's BmpBufferConvert, a band of rows at\n"
+    "a time. Bitmaps of 1, 4, 8, 16, 24 and 32 bits (palettes, RLE, bit fields,\n"
+    "top-down rows) are written back in their own form: their colours converted,\n"
+    "every other byte kept as the library's BmpPathConvert keeps a 24-bit file's.\n";
+
 const char kImageFormats[] =
     "Each output is written in the format of its name's extension (.bmp, .png,\n"
     ".jpg, .tif), or with no or another extension in the input's format.\n"
-    "24-bit bitmaps are converted by the library's BmpPathConvert from file to\n"
-    "file, and otherwise (pipes, other formats) to the same bytes by its\n"
-    "BmpBufferConvert. PNG, JPEG and TIFF images with 8 bits per channel are\n"
-    "converted by BmpBufferConvert, their red, green and blue exactly as a\n"
-    "bitmap's pixels: an alpha channel is kept untouched, gray and palette\n"
-    "images are written as RGB; 16-bit, CMYK and multi-page images are refused.\n"
-    "The ICC profile and the resolution are kept; JPEG is written at quality 95\n"
-    "without chroma subsampling.\n";
+    "PNG, JPEG and TIFF images with 8 bits per channel have their red, green and\n"
+    "blue converted exactly as a bitmap's pixels: an alpha channel is kept\n"
+    "untouched, gray and palette images are written as RGB; 16-bit, CMYK and\n"
+    "multi-page images are refused. The ICC profile, the resolution and the\n"
+    "orientation are kept; JPEG is written at quality 95 without chroma\n"
+    "subsampling.\n";
 
 const char kBitmapsOnly[] =
-    "This build converts 24-bit bitmaps only, with the library's BmpPathConvert\n"
-    "from file to file and its BmpBufferConvert for pipes (it was made without\n"
-    "the libraries for PNG, JPEG and TIFF).\n";
+    "This build converts bitmaps only (it was made without the libraries for\n"
+    "PNG, JPEG and TIFF).\n";
 
 const char kUsageEnd[] =
     "\n"
@@ -80,7 +89,7 @@ std::string Usage() {
     const bool images = FindCodec(ImageFormat::kPng) != nullptr ||
                         FindCodec(ImageFormat::kJpeg) != nullptr ||
                         FindCodec(ImageFormat::kTiff) != nullptr;
-    return std::string(kUsageStart) + kSettingNote + "\n" +
+    return std::string(kUsageStart) + kSettingNote + "\n" + kBitmapForms + "\n" +
            (images ? kImageFormats : kBitmapsOnly) + kUsageEnd;
 }
 
@@ -93,8 +102,28 @@ struct ConvertOptions {
     std::int32_t cct = 0;
     bool hasFactors = false;
     RgbTriple factors = {1.0, 1.0, 1.0};
+    std::uint64_t maxPixels = kDefaultMaxPixels;
     bool quiet = false;
 };
+
+// The most pixels --max-pixels takes: an image of 100000 x 100000.
+constexpr std::uint64_t kMostPixels = std::uint64_t{100000} * 100000;
+
+// A whole number from 1 to kMostPixels.
+bool ParsePixels(const std::string& text, std::uint64_t* value) {
+    std::uint64_t number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+        if (number > kMostPixels) {
+            return false;
+        }
+    }
+    *value = number;
+    return !text.empty() && number > 0;
+}
 
 bool ParseConvertOptions(const Arguments& args, ConvertOptions* options, std::ostream& err) {
     std::vector<std::string> files;
@@ -114,10 +143,18 @@ bool ParseConvertOptions(const Arguments& args, ConvertOptions* options, std::os
             options->hasCct = true;
         } else if (TakeOption(args, &i, "--factors", &value, &missing)) {
             if (missing || !ParseFactors(value, &options->factors)) {
-                UsageError(err, "convert", "--factors takes three numbers from 0 to 1, as 1,0.9,0.8");
+                UsageError(err, "convert",
+                           "--factors takes three numbers from 0 to 1, as 1,0.9,0.8");
                 return false;
             }
             options->hasFactors = true;
+        } else if (TakeOption(args, &i, "--max-pixels", &value, &missing)) {
+            if (missing || !ParsePixels(value, &options->maxPixels)) {
+                UsageError(err, "convert",
+                           "--max-pixels takes a whole number from 1 to " +
+                               std::to_string(kMostPixels));
+                return false;
+            }
         } else if (TakeOption(args, &i, "--output-dir", &value, &missing)) {
             if (missing || value.empty()) {
                 UsageError(err, "convert", "--output-dir needs a folder");
@@ -165,6 +202,7 @@ Conversion DecideConversion(const ConvertOptions& options, std::string* notice) 
     Conversion conversion;
     conversion.cct = options.cct;
     conversion.factors = options.factors;
+    conversion.maxPixels = options.maxPixels;
     if (options.hasCct) {
         return conversion;
     }
@@ -211,7 +249,7 @@ int RunConvert(const Arguments& args, const Console& console) {
     if (options.toFolder) {
         std::string error;
         if (!CreateFolders(options.folder, &error)) {
-            err << "mirrowen convert: " << error << "\n";
+            err << "mirrowen convert: " << Printable(error) << "\n";
             return kExitFailure;
         }
     }
@@ -227,17 +265,23 @@ int RunConvert(const Arguments& args, const Console& console) {
         const std::string output =
             options.toFolder ? OutputInFolder(options.folder, input) : options.output;
         std::string failure;
+        const FileEndpoint in(input);
+        const FileEndpoint out(output);
         if (output.empty()) {
-            failure = "cannot convert " + input + ": it names a folder, not a file";
+            failure = "cannot convert " + in.Name(false) + ": it names a folder, not a file";
         } else if (!written.insert(output).second) {
-            failure = "cannot convert " + input + " to " + output + ": " + output +
-                      " is written from an earlier input already";
+            failure = "cannot convert " + in.Name(false) + " to " + out.Name(true) + ": " +
+                      out.Name(true) + " is written from an earlier input already";
         } else {
-            const FileEndpoint in(input);
-            const FileEndpoint out(output);
             FileConversion file(conversion, in, out, console);
             try {
-                if (file.Run()) {
+                const bool done = file.Run();
+                for (const std::string& warning : file.warnings()) {
+                    progress.Clear();
+                    err << "mirrowen convert: WARNING: " << in.Name(false) << " to "
+                        << out.Name(true) << ": " << warning << "\n";
+                }
+                if (done) {
                     ++converted;
                     if (eachLine) {
                         err << file.status() << "\n";
@@ -246,7 +290,8 @@ int RunConvert(const Arguments& args, const Console& console) {
                 }
                 failure = file.failure();
             } catch (const std::bad_alloc&) {
-                failure = "cannot convert " + input + " to " + output + ": not enough memory";
+                failure = "cannot convert " + in.Name(false) + " to " + out.Name(true) +
+                          ": not enough memory";
             }
         }
         progress.Clear();
@@ -254,8 +299,8 @@ int RunConvert(const Arguments& args, const Console& console) {
     }
     progress.Clear();
     if (several && !options.quiet) {
-        err << "converted " << converted << " of " << total << " files into " << options.folder
-            << "\n";
+        err << "converted " << converted << " of " << total << " files into "
+            << Quoted(options.folder) << "\n";
     }
     return converted == total ? kExitSuccess : kExitFailure;
 }

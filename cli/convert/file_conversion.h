@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: MIT
 // One input of mirrowen convert and its output: the input opened and read
-// once, its format told from its first bytes, converted as the run's
-// conversion says, and written in the output's format.
+// once from its start (a pipe copied to a scratch file first where the
+// formats need to seek), its format told from its first bytes, converted as
+// the run's conversion says a band of rows at a time, and written in the
+// output's format to an output that is replaced only when it is whole.
 #ifndef MIRROWEN_CLI_CONVERT_FILE_CONVERSION_H
 #define MIRROWEN_CLI_CONVERT_FILE_CONVERSION_H
 
 #include <string>
 #include <vector>
 
-#include "cli/common/bytes.h"
 #include "cli/common/console.h"
-#include "cli/convert/bitmap_refusal.h"
+#include "cli/convert/conversion.h"
 #include "cli/convert/endpoint.h"
 #include "cli/convert/image_conversion.h"
-#include "cli/convert/source.h"
-#include "cli/formats/image_format.h"
+#include "cli/formats/core/byte_source.h"
+#include "cli/formats/core/image_format.h"
 
 namespace mirrowen_cli {
 
@@ -27,7 +28,10 @@ public:
 
     // False with `failure()` set.
     bool Run();
+    // The status line of a conversion that succeeded.
     const std::string& status() const { return status_; }
+    // What the output does not keep that a reader should know, one line each.
+    const std::vector<std::string>& warnings() const { return notes_.warnings; }
     const std::string& failure() const { return failure_; }
 
 private:
@@ -35,19 +39,11 @@ private:
         failure_ = "cannot convert " + in_.Name(false) + " to " + out_.Name(true) + ": " + reason;
         return false;
     }
-    bool Emit(const Bytes& bytes);
-    // `image` (in the format `from`) written in the output's format through
-    // the image codecs, at `conversion`, and passed to the output.
-    bool EmitInOutputFormat(const Bytes& image, ImageFormat from, const Conversion& conversion);
-    // The status line of a conversion, with what the image codecs noted.
-    void SetConvertedStatus();
-    // Whether a bitmap goes to a bitmap file through BmpPathConvert: from a
-    // regular file, or from a path the command could not open (the
-    // library's result then names the failure).
-    bool ThroughFileConverter(bool opened, const Source& source) const;
-    bool ConvertBitmapFile(const SourceExamination& examination);
-    bool ConvertBitmap(Bytes* file);
-    bool Copy(const Bytes& file);
+    // The conversion itself, from `input` into `sink`.
+    bool Write(ByteSource& input, ByteSink& sink, std::string* refusal);
+    // Colour follow off, the same format: the input as it is, once its
+    // decoder has read it all as a conversion would.
+    bool Copy(ByteSource& input, ByteSink& sink, std::string* refusal);
 
     const Conversion& conversion_;
     const FileEndpoint& in_;
@@ -55,7 +51,7 @@ private:
     const Console& console_;
     ImageFormat from_ = ImageFormat::kBitmap;
     ImageFormat to_ = ImageFormat::kBitmap;
-    std::vector<std::string> notes_;
+    ConversionNotes notes_;
     std::string status_;
     std::string failure_;
 };

@@ -1,24 +1,39 @@
 // SPDX-License-Identifier: MIT
-// JPEG through libjpeg(-turbo). Colour and gray images of 8-bit precision
-// are read as RGB (gray expanded); CMYK and 12-bit images are refused.
-// Written at quality 95 without chroma subsampling, with the ICC profile,
-// the JFIF resolution, Exif data and, from a JPEG input, its other
-// application markers (XMP, IPTC, ...).
+// JPEG through libjpeg(-turbo), a band of scanlines at a time, decoded into
+// and encoded from the library's blue-green-red order (libjpeg-turbo's
+// JCS_EXT_BGR). Colour and gray images of 8-bit precision are read (gray
+// expanded); CMYK and 12-bit images are refused. A progressive file is
+// decoded by libjpeg from coefficients of the whole image, which it holds.
+// Written at quality 95 without chroma subsampling, as cjpeg -quality 95
+// -sample 1x1 writes (no Huffman optimisation, which would hold the whole
+// image), with the ICC profile, the JFIF resolution, Exif data and, from a
+// JPEG input, its other application markers (XMP, IPTC, ...).
 //
 // libjpeg reports an error through OnErrorExit, which longjmps back to the
-// RunLibraryStep that made the libjpeg call (see library_step.h).
+// RunLibraryStep that made the libjpeg call (see library_step.h). The
+// source and destination managers' callbacks call the source and the sink
+// and hold nothing when they report a failure.
 #include <cstdio>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
+#ifndef JCS_EXTENSIONS
+#error "the JPEG codec needs libjpeg-turbo's colour space extensions (JCS_EXT_BGR)"
+#endif
+
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "cli/formats/codecs.h"
-#include "cli/formats/library_step.h"
-#include "cli/formats/reader_checks.h"
+#include "cli/formats/core/exif_orientation.h"
+#include "cli/formats/core/library_step.h"
+#include "cli/formats/core/reader_checks.h"
 
 namespace mirrowen_cli {
 
@@ -28,6 +43,12 @@ constexpr int kQuality = 95;
 constexpr char kExifPrefix[] = "Exif\0";  // six bytes with the final zero
 constexpr std::size_t kExifPrefixSize = 6;
 constexpr std::size_t kMaxMarkerData = 65533;
+constexpr std::size_t kBufferBytes = 65536;
+// libjpeg's memory limit: what the coefficients of a progressive image of
+// the most pixels take (3 components of 2-byte coefficients, with room for
+// the blocks' padding), and a margin for its tables and row buffers.
+constexpr std::uint64_t kCoefficientBytesPerPixel = 8;
+constexpr std::uint64_t kMemoryMargin = std::uint64_t{64} << 20;
 
 struct ErrorManager {
     jpeg_error_mgr manager;
@@ -62,42 +83,78 @@ void SetUpErrors(ErrorManager* errors) {
     errors->warning[0] = '\0';
 }
 
-// The decompression's memory, released on every way out; nothing to
-// release while jpeg_create_decompress has not run (the structure is zeroed).
-class DecompressGuard {
-public:
-    explicit DecompressGuard(jpeg_decompress_struct* info) : info_(info) {}
-    ~DecompressGuard() { jpeg_destroy_decompress(info_); }
-    DecompressGuard(const DecompressGuard&) = delete;
-    DecompressGuard& operator=(const DecompressGuard&) = delete;
-
-private:
-    jpeg_decompress_struct* info_;
+// A source manager that reads a ByteSource through a buffer. At its end it
+// gives libjpeg an end-of-image marker, with the warning libjpeg's own
+// managers give (JWRN_JPEG_EOF), which OnEmit records.
+struct SourceManager {
+    jpeg_source_mgr manager;
+    ByteSource* source;
+    bool failed;
+    JOCTET buffer[kBufferBytes];
 };
 
-// The compression's memory and jpeg_mem_dest's output, as above.
-class CompressGuard {
-public:
-    explicit CompressGuard(jpeg_compress_struct* info) : info_(info) {}
-    ~CompressGuard() {
-        jpeg_destroy_compress(info_);
-        std::free(buffer);
+void InitSource(j_decompress_ptr) {}
+
+boolean FillInput(j_decompress_ptr info) {
+    SourceManager* m = reinterpret_cast<SourceManager*>(info->src);
+    const std::int64_t got = m->source->Read(m->buffer, kBufferBytes);
+    if (got <= 0) {
+        m->failed = got < 0;
+        if (m->failed) {
+            ERREXIT(info, JERR_FILE_READ);
+        }
+        WARNMS(info, JWRN_JPEG_EOF);
+        m->buffer[0] = 0xFF;
+        m->buffer[1] = JPEG_EOI;
+        m->manager.next_input_byte = m->buffer;
+        m->manager.bytes_in_buffer = 2;
+        return TRUE;
     }
-    CompressGuard(const CompressGuard&) = delete;
-    CompressGuard& operator=(const CompressGuard&) = delete;
-    unsigned char* buffer = nullptr;  // jpeg_mem_dest's output
-    unsigned long size = 0;
+    m->manager.next_input_byte = m->buffer;
+    m->manager.bytes_in_buffer = static_cast<std::size_t>(got);
+    return TRUE;
+}
 
-private:
-    jpeg_compress_struct* info_;
+void SkipInput(j_decompress_ptr info, long count) {
+    SourceManager* m = reinterpret_cast<SourceManager*>(info->src);
+    while (count > static_cast<long>(m->manager.bytes_in_buffer)) {
+        count -= static_cast<long>(m->manager.bytes_in_buffer);
+        FillInput(info);
+    }
+    m->manager.next_input_byte += count;
+    m->manager.bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+// A destination manager that writes to a ByteSink through a buffer.
+struct DestinationManager {
+    jpeg_destination_mgr manager;
+    ByteSink* sink;
+    JOCTET buffer[kBufferBytes];
 };
 
-class IccGuard {
-public:
-    ~IccGuard() { std::free(profile); }
-    JOCTET* profile = nullptr;
-    unsigned int length = 0;
-};
+void InitDestination(j_compress_ptr info) {
+    DestinationManager* m = reinterpret_cast<DestinationManager*>(info->dest);
+    m->manager.next_output_byte = m->buffer;
+    m->manager.free_in_buffer = kBufferBytes;
+}
+
+boolean EmptyOutput(j_compress_ptr info) {
+    DestinationManager* m = reinterpret_cast<DestinationManager*>(info->dest);
+    if (!m->sink->Write(m->buffer, kBufferBytes)) {
+        ERREXIT(info, JERR_FILE_WRITE);
+    }
+    InitDestination(info);
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr info) {
+    DestinationManager* m = reinterpret_cast<DestinationManager*>(info->dest);
+    if (!m->sink->Write(m->buffer, kBufferBytes - m->manager.free_in_buffer)) {
+        ERREXIT(info, JERR_FILE_WRITE);
+    }
+}
 
 bool IsExif(const jpeg_saved_marker_ptr marker) {
     return marker->marker == JPEG_APP0 + 1 && marker->data_length >= kExifPrefixSize &&
@@ -109,7 +166,14 @@ bool IsIcc(const jpeg_saved_marker_ptr marker) {
            std::memcmp(marker->data, "ICC_PROFILE", 12) == 0;
 }
 
-void ReadMetadata(jpeg_decompress_struct* info, const IccGuard& icc, Image* image) {
+class IccGuard {
+public:
+    ~IccGuard() { std::free(profile); }
+    JOCTET* profile = nullptr;
+    unsigned int length = 0;
+};
+
+void ReadMetadata(jpeg_decompress_struct* info, const IccGuard& icc, ImageInfo* image) {
     if (icc.profile != nullptr) {
         image->iccProfile.assign(icc.profile, icc.profile + icc.length);
     }
@@ -126,87 +190,153 @@ void ReadMetadata(jpeg_decompress_struct* info, const IccGuard& icc, Image* imag
     for (jpeg_saved_marker_ptr marker = info->marker_list; marker != nullptr;
          marker = marker->next) {
         if (IsExif(marker)) {
-            image->exif.assign(marker->data + kExifPrefixSize, marker->data + marker->data_length);
+            if (image->exif.empty()) {
+                image->exif.assign(marker->data + kExifPrefixSize,
+                                   marker->data + marker->data_length);
+            }
         } else if (!IsIcc(marker)) {
             image->jpegMarkers.emplace_back(
                 marker->marker, Bytes(marker->data, marker->data + marker->data_length));
         }
     }
+    const std::uint16_t orientation = ExifOrientation(image->exif);
+    if (orientation != 0) {
+        image->orientation = orientation;
+    }
 }
 
-bool ReadJpeg(const Bytes& file, Image* image, std::string* refusal) {
-    jpeg_decompress_struct info = {};
-    ErrorManager errors;
-    SetUpErrors(&errors);
-    info.err = &errors.manager;
-    DecompressGuard guard(&info);
-    IccGuard icc;
-    auto failed = [&errors, refusal] {
-        *refusal = std::string("is not a JPEG image libjpeg can read: ") + errors.message;
-        return false;
-    };
-    if (!RunLibraryStep(errors.jump, [&info, &file] {
-            jpeg_create_decompress(&info);
-            jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
-            for (int app = 1; app < 16; ++app) {
-                if (app != 14) {  // the Adobe marker, which the library reads and writes itself
-                    jpeg_save_markers(&info, JPEG_APP0 + app, 0xFFFF);
-                }
-            }
-            jpeg_read_header(&info, TRUE);
-        })) {
-        return failed();
-    }
-    *refusal = SizeRefusal(info.image_width, info.image_height);
-    if (!refusal->empty()) {
-        return false;
-    }
-    if (info.data_precision != 8) {
-        *refusal = "has " + std::to_string(info.data_precision) +
-                   "-bit samples; only 8-bit images can be converted";
-        return false;
-    }
-    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-        *refusal = "is a CMYK image; only RGB and gray images can be converted";
-        return false;
-    }
-    if (!RunLibraryStep(errors.jump, [&info, &icc] {
-            jpeg_read_icc_profile(&info, &icc.profile, &icc.length);
-        })) {
-        return failed();
-    }
-    ReadMetadata(&info, icc, image);
-    if (info.num_components == 1) {
-        image->notes.push_back("8-bit gray written as RGB");
-        if (IsGrayProfile(image->iccProfile)) {
-            image->iccProfile.clear();
-            image->notes.push_back("its gray ICC profile dropped");
-        }
-    }
-    info.out_color_space = JCS_RGB;
-    if (!RunLibraryStep(errors.jump, [&info] { jpeg_start_decompress(&info); })) {
-        return failed();
-    }
-    image->width = static_cast<std::int32_t>(info.output_width);
-    image->height = static_cast<std::int32_t>(info.output_height);
-    const std::size_t rowBytes = static_cast<std::size_t>(info.output_width) * 3;
-    while (info.output_scanline < info.output_height) {
-        // Row by row, so that memory grows only with rows that are there.
-        image->samples.resize((info.output_scanline + std::size_t{1}) * rowBytes);
-        JSAMPROW row = image->samples.data() + info.output_scanline * rowBytes;
-        if (!RunLibraryStep(errors.jump, [&info, &row] { jpeg_read_scanlines(&info, &row, 1); })) {
-            return failed();
-        }
-    }
-    if (!RunLibraryStep(errors.jump, [&info] { jpeg_finish_decompress(&info); })) {
-        return failed();
-    }
-    if (errors.missingData) {
-        *refusal = std::string("is cut short or damaged: ") + errors.warning;
-        return false;
-    }
-    return true;
+// The memory libjpeg may take for an image of at most `maxPixels` pixels.
+long MemoryLimit(std::uint64_t maxPixels) {
+    const std::uint64_t most = static_cast<std::uint64_t>(LONG_MAX);
+    const std::uint64_t bytes = maxPixels > (most - kMemoryMargin) / kCoefficientBytesPerPixel
+                                    ? most
+                                    : maxPixels * kCoefficientBytesPerPixel + kMemoryMargin;
+    return static_cast<long>(bytes);
 }
+
+class JpegDecoder : public ImageDecoder {
+public:
+    JpegDecoder(ByteSource& source, const DecodeOptions& options) : options_(options) {
+        SetUpErrors(&errors_);
+        info_.err = &errors_.manager;
+        source_->source = &source;
+        source_->failed = false;
+        source_->manager.init_source = InitSource;
+        source_->manager.fill_input_buffer = FillInput;
+        source_->manager.skip_input_data = SkipInput;
+        source_->manager.resync_to_restart = jpeg_resync_to_restart;
+        source_->manager.term_source = TermSource;
+        source_->manager.bytes_in_buffer = 0;
+        source_->manager.next_input_byte = nullptr;
+    }
+    // Nothing to release while jpeg_create_decompress has not run (the
+    // structure is zeroed).
+    ~JpegDecoder() override { jpeg_destroy_decompress(&info_); }
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    bool Start(ImageInfo* image, std::string* refusal) override {
+        jpeg_decompress_struct* info = &info_;
+        SourceManager* source = source_.get();
+        const long limit = MemoryLimit(options_.maxPixels);
+        if (!RunLibraryStep(errors_.jump, [info, source, limit] {
+                jpeg_create_decompress(info);
+                info->mem->max_memory_to_use = limit;
+                info->src = &source->manager;
+                for (int app = 1; app < 16; ++app) {
+                    if (app != 14) {  // the Adobe marker, which libjpeg reads and writes itself
+                        jpeg_save_markers(info, JPEG_APP0 + app, 0xFFFF);
+                    }
+                }
+                jpeg_read_header(info, TRUE);
+            })) {
+            return Failed(refusal);
+        }
+        *refusal = SizeRefusal(info->image_width, info->image_height, options_.maxPixels);
+        if (!refusal->empty()) {
+            return false;
+        }
+        if (info->data_precision != 8) {
+            *refusal = "has " + std::to_string(info->data_precision) +
+                       "-bit samples; only 8-bit images can be converted";
+            return false;
+        }
+        if (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK) {
+            *refusal = "is a CMYK image; only RGB and gray images can be converted";
+            return false;
+        }
+        IccGuard icc;
+        if (!RunLibraryStep(errors_.jump, [info, &icc] {
+                jpeg_read_icc_profile(info, &icc.profile, &icc.length);
+            })) {
+            return Failed(refusal);
+        }
+        ReadMetadata(info, icc, image);
+        if (info->num_components == 1) {
+            image->notes.push_back("8-bit gray written as RGB");
+            if (IsGrayProfile(image->iccProfile)) {
+                image->iccProfile.clear();
+                image->notes.push_back("its gray ICC profile dropped");
+            }
+        }
+        info->out_color_space = JCS_EXT_BGR;
+        if (!RunLibraryStep(errors_.jump, [info] { jpeg_start_decompress(info); })) {
+            return Failed(refusal);
+        }
+        image->width = static_cast<std::int32_t>(info->output_width);
+        image->height = static_cast<std::int32_t>(info->output_height);
+        return true;
+    }
+
+    bool ReadRows(PixelBand* band, std::string* refusal) override {
+        jpeg_decompress_struct* info = &info_;
+        const std::size_t count =
+            std::min<std::size_t>(band->capacity(), info->output_height - info->output_scanline);
+        if (rows_.size() < count) {
+            rows_.resize(count);
+        }
+        for (std::size_t r = 0; r < count; ++r) {
+            rows_[r] = band->bgr(r);
+        }
+        JSAMPARRAY rows = rows_.data();
+        const JDIMENSION want = static_cast<JDIMENSION>(count);
+        if (!RunLibraryStep(errors_.jump, [info, rows, want] {
+                for (JDIMENSION got = 0; got < want;) {
+                    got += jpeg_read_scanlines(info, rows + got, want - got);
+                }
+            })) {
+            return Failed(refusal);
+        }
+        band->SetRows(count);
+        return true;
+    }
+
+    bool Finish(ImageInfo*, std::string* refusal) override {
+        jpeg_decompress_struct* info = &info_;
+        if (!RunLibraryStep(errors_.jump, [info] { jpeg_finish_decompress(info); })) {
+            return Failed(refusal);
+        }
+        if (errors_.missingData) {
+            *refusal = std::string("is cut short or damaged: ") + errors_.warning;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool Failed(std::string* refusal) const {
+        *refusal = source_->failed
+                       ? "cannot be read: " + source_->source->error()
+                       : std::string("is not a JPEG image libjpeg can read: ") + errors_.message;
+        return false;
+    }
+
+    DecodeOptions options_;
+    jpeg_decompress_struct info_ = {};
+    ErrorManager errors_;
+    std::unique_ptr<SourceManager> source_{new SourceManager()};
+    std::vector<JSAMPROW> rows_;
+};
 
 void SetDensity(const Resolution& resolution, jpeg_compress_struct* info) {
     Resolution r = resolution;
@@ -225,85 +355,139 @@ void SetDensity(const Resolution& resolution, jpeg_compress_struct* info) {
     info->Y_density = static_cast<UINT16>(y);
 }
 
-bool WriteJpeg(const Image& image, Bytes* file, std::vector<std::string>* notes,
-               std::string* refusal) {
-    if (image.alpha) {
-        *refusal = "JPEG has no alpha channel to keep the input's in; write PNG or TIFF instead";
-        return false;
+std::string EncoderRefusal(const ImageInfo& info) {
+    if (info.alpha) {
+        return "JPEG has no alpha channel to keep the input's in; write PNG or TIFF instead";
     }
-    if (image.orientation != 1) {
-        *refusal = "the input is stored turned or mirrored (orientation " +
-                   std::to_string(image.orientation) + "), which only TIFF can keep";
-        return false;
+    return EmptyImageRefusal("JPEG", info);
+}
+
+class JpegEncoder : public ImageEncoder {
+public:
+    explicit JpegEncoder(ByteSink& sink) {
+        SetUpErrors(&errors_);
+        info_.err = &errors_.manager;
+        destination_->sink = &sink;
+        destination_->manager.init_destination = InitDestination;
+        destination_->manager.empty_output_buffer = EmptyOutput;
+        destination_->manager.term_destination = TermDestination;
     }
-    // The APP1 marker's data: the Exif prefix, then the TIFF structure.
-    const bool keepExif =
-        !image.exif.empty() && kExifPrefixSize + image.exif.size() <= kMaxMarkerData;
-    if (!image.exif.empty() && !keepExif) {
-        notes->push_back("the Exif data is not kept: it is larger than a JPEG marker holds");
-    }
-    Bytes exif;
-    if (keepExif) {
-        exif.resize(kExifPrefixSize + image.exif.size());
-        std::memcpy(exif.data(), kExifPrefix, kExifPrefixSize);
-        std::memcpy(exif.data() + kExifPrefixSize, image.exif.data(), image.exif.size());
-    }
-    jpeg_compress_struct info = {};
-    ErrorManager errors;
-    SetUpErrors(&errors);
-    info.err = &errors.manager;
-    CompressGuard guard(&info);
-    auto failed = [&errors, refusal] {
-        *refusal = std::string("libjpeg cannot write it: ") + errors.message;
-        return false;
-    };
-    if (!RunLibraryStep(errors.jump, [&] {
-            jpeg_create_compress(&info);
-            jpeg_mem_dest(&info, &guard.buffer, &guard.size);
-            info.image_width = static_cast<JDIMENSION>(image.width);
-            info.image_height = static_cast<JDIMENSION>(image.height);
-            info.input_components = 3;
-            info.in_color_space = JCS_RGB;
-            jpeg_set_defaults(&info);
-            jpeg_set_quality(&info, kQuality, TRUE);
-            for (int c = 0; c < 3; ++c) {
-                // Every channel at full resolution: no chroma subsampling.
-                info.comp_info[c].h_samp_factor = 1;
-                info.comp_info[c].v_samp_factor = 1;
-            }
-            info.optimize_coding = TRUE;
-            SetDensity(image.resolution, &info);
-            jpeg_start_compress(&info, TRUE);
-            if (keepExif) {
-                jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(),
-                                  static_cast<unsigned>(exif.size()));
-            }
-            for (const auto& [marker, data] : image.jpegMarkers) {
-                jpeg_write_marker(&info, marker, data.data(), static_cast<unsigned>(data.size()));
-            }
-            if (!image.iccProfile.empty()) {
-                jpeg_write_icc_profile(&info, image.iccProfile.data(),
-                                       static_cast<unsigned>(image.iccProfile.size()));
-            }
-        })) {
-        return failed();
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.samples.data() + info.next_scanline * rowBytes);
-        if (!RunLibraryStep(errors.jump, [&info, &row] { jpeg_write_scanlines(&info, &row, 1); })) {
-            return failed();
+    ~JpegEncoder() override { jpeg_destroy_compress(&info_); }
+    JpegEncoder(const JpegEncoder&) = delete;
+    JpegEncoder& operator=(const JpegEncoder&) = delete;
+
+    bool Start(const ImageInfo& image, std::vector<std::string>* notes,
+               std::string* refusal) override {
+        *refusal = EncoderRefusal(image);
+        if (!refusal->empty()) {
+            return false;
         }
+        // The APP1 marker's data: the Exif prefix, then the TIFF structure
+        // (the input's, or a TIFF file's orientation alone).
+        const Bytes exif = !image.exif.empty() ? image.exif
+                           : image.orientation != kUprightOrientation
+                               ? OrientationExif(image.orientation)
+                               : Bytes{};
+        const bool keepExif = !exif.empty() && kExifPrefixSize + exif.size() <= kMaxMarkerData;
+        if (!exif.empty() && !keepExif) {
+            notes->push_back("the Exif data is not kept: it is larger than a JPEG marker holds");
+        }
+        Bytes marker;
+        if (keepExif) {
+            marker.resize(kExifPrefixSize + exif.size());
+            std::memcpy(marker.data(), kExifPrefix, kExifPrefixSize);
+            std::memcpy(marker.data() + kExifPrefixSize, exif.data(), exif.size());
+        }
+        jpeg_compress_struct* info = &info_;
+        jpeg_destination_mgr* destination = &destination_->manager;
+        if (!RunLibraryStep(errors_.jump, [&] {
+                jpeg_create_compress(info);
+                info->dest = destination;
+                info->image_width = static_cast<JDIMENSION>(image.width);
+                info->image_height = static_cast<JDIMENSION>(image.height);
+                info->input_components = 3;
+                info->in_color_space = JCS_EXT_BGR;
+                jpeg_set_defaults(info);
+                jpeg_set_quality(info, kQuality, TRUE);
+                for (int c = 0; c < 3; ++c) {
+                    // Every channel at full resolution: no chroma subsampling.
+                    info->comp_info[c].h_samp_factor = 1;
+                    info->comp_info[c].v_samp_factor = 1;
+                }
+                SetDensity(image.resolution, info);
+                jpeg_start_compress(info, TRUE);
+                if (!marker.empty()) {
+                    jpeg_write_marker(info, JPEG_APP0 + 1, marker.data(),
+                                      static_cast<unsigned>(marker.size()));
+                }
+                for (const auto& [code, data] : image.jpegMarkers) {
+                    jpeg_write_marker(info, code, data.data(), static_cast<unsigned>(data.size()));
+                }
+                if (!image.iccProfile.empty()) {
+                    jpeg_write_icc_profile(info, image.iccProfile.data(),
+                                           static_cast<unsigned>(image.iccProfile.size()));
+                }
+            })) {
+            return Failed(refusal);
+        }
+        return true;
     }
-    if (!RunLibraryStep(errors.jump, [&info] { jpeg_finish_compress(&info); })) {
-        return failed();
+
+    bool WriteRows(const PixelBand& band, std::string* refusal) override {
+        if (rows_.size() < band.rows()) {
+            rows_.resize(band.rows());
+        }
+        for (std::size_t r = 0; r < band.rows(); ++r) {
+            // libjpeg reads the rows it is given and changes nothing in them.
+            rows_[r] = const_cast<JSAMPROW>(band.bgr(r));
+        }
+        jpeg_compress_struct* info = &info_;
+        JSAMPARRAY rows = rows_.data();
+        const JDIMENSION count = static_cast<JDIMENSION>(band.rows());
+        if (!RunLibraryStep(errors_.jump, [info, rows, count] {
+                for (JDIMENSION done = 0; done < count;) {
+                    done += jpeg_write_scanlines(info, rows + done, count - done);
+                }
+            })) {
+            return Failed(refusal);
+        }
+        return true;
     }
-    file->assign(guard.buffer, guard.buffer + guard.size);
-    return true;
+
+    bool Finish(const ImageInfo&, std::vector<std::string>*, std::string* refusal) override {
+        jpeg_compress_struct* info = &info_;
+        if (!RunLibraryStep(errors_.jump, [info] { jpeg_finish_compress(info); })) {
+            return Failed(refusal);
+        }
+        return true;
+    }
+
+private:
+    bool Failed(std::string* refusal) const {
+        *refusal = std::string("libjpeg cannot write it: ") + errors_.message;
+        return false;
+    }
+
+    jpeg_compress_struct info_ = {};
+    ErrorManager errors_;
+    std::unique_ptr<DestinationManager> destination_{new DestinationManager()};
+    std::vector<JSAMPROW> rows_;
+};
+
+std::unique_ptr<ImageDecoder> MakeDecoder(ByteSource& source, const DecodeOptions& options) {
+    return std::make_unique<JpegDecoder>(source, options);
+}
+
+std::unique_ptr<ImageEncoder> MakeEncoder(ByteSink& sink) {
+    return std::make_unique<JpegEncoder>(sink);
 }
 
 }  // namespace
 
-const ImageCodec kJpegCodec = {ImageFormat::kJpeg, ReadJpeg, WriteJpeg};
+const ImageCodec kJpegCodec = {
+    ImageFormat::kJpeg, MakeDecoder, MakeEncoder,
+    /*bottomUp=*/false, /*decoderSeeks=*/false,
+    /*metadataAfterPixels=*/0, /*metadataBeforePixels=*/kExifMetadata | kProfileMetadata,
+    EncoderRefusal};
 
 }  // namespace mirrowen_cli

@@ -1,32 +1,46 @@
 // SPDX-License-Identifier: MIT
-// PNG through libpng. 8-bit RGB and RGBA are read as they are; gray is
-// expanded to RGB, a palette to its colours, and a transparent colour or
-// palette entries to an alpha channel. 16-bit images are refused: an image
-// holds 8 bits per channel. The ICC profile, the resolution, Exif data and
-// the sRGB, gamma and chromaticity chunks are kept.
+// PNG through libpng, a row at a time. 8-bit RGB and RGBA are read as they
+// are; gray is expanded to RGB, a palette to its colours, and a
+// transparent colour or palette entries to an alpha channel. 16-bit images
+// are refused: the library converts 8 bits per channel. An interlaced file
+// is read whole (its rows come in seven passes). The ICC profile, the
+// resolution, Exif data (before or after the pixels, exactly one eXIf
+// chunk written) and the sRGB, gamma and chromaticity chunks are kept.
 //
 // libpng reports an error through OnError, which longjmps back to the
 // RunLibraryStep that made the libpng call (see library_step.h). The
-// callbacks the jump passes over hold nothing either: ReadData stops a read
-// with png_error, and WriteData calls png_error only after AppendBytes has
-// caught a failed allocation and returned.
+// callbacks the jump passes over hold nothing: ReadData and WriteData call
+// png_error only after the source or the sink has returned.
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "cli/formats/codecs.h"
-#include "cli/formats/library_step.h"
-#include "cli/formats/reader_checks.h"
+#include "cli/formats/core/exif_orientation.h"
+#include "cli/formats/core/library_step.h"
+#include "cli/formats/core/reader_checks.h"
 
 namespace mirrowen_cli {
 
 namespace {
 
-// What the callbacks share with the functions that call libpng.
+// Where the first chunk starts, after the signature.
+constexpr std::uint64_t kFirstChunk = 8;
+// The largest width and height a PNG file can give; SizeRefusal judges them.
+constexpr png_uint_32 kLargestDimension = 0x7FFFFFFF;
+// The largest chunk libpng allocates for by default, which a look ahead
+// for a trailing eXIf chunk keeps to as well.
+constexpr png_uint_32 kLargestChunk = 8000000;
+
+// What the callbacks share with the code that calls libpng.
 struct PngIo {
-    const Bytes* in = nullptr;
-    std::size_t at = 0;
-    Bytes* out = nullptr;
+    ByteSource* source = nullptr;
+    ByteSink* sink = nullptr;
+    bool ended = false;   // the source ended before libpng was done
+    bool failed = false;  // reading the source failed
     char error[256] = "";
 };
 
@@ -40,67 +54,85 @@ void OnWarning(png_structp, png_const_charp) {}
 
 void ReadData(png_structp png, png_bytep data, png_size_t length) {
     PngIo* io = static_cast<PngIo*>(png_get_io_ptr(png));
-    if (length > io->in->size() - io->at) {
-        png_error(png, "the file ends early");
+    const std::int64_t got = ReadUpTo(*io->source, data, length);
+    if (got < 0) {
+        io->failed = true;
+        png_error(png, "the file cannot be read");
     }
-    std::memcpy(data, io->in->data() + io->at, length);
-    io->at += length;
-}
-
-// Appends `length` bytes to `out`; false when there is no memory for them.
-bool AppendBytes(Bytes* out, png_const_bytep data, png_size_t length) noexcept {
-    try {
-        out->insert(out->end(), data, data + length);
-        return true;
-    } catch (...) {
-        return false;
+    if (static_cast<png_size_t>(got) != length) {
+        io->ended = true;
+        png_error(png, "the file ends early");
     }
 }
 
 void WriteData(png_structp png, png_bytep data, png_size_t length) {
     PngIo* io = static_cast<PngIo*>(png_get_io_ptr(png));
-    if (!AppendBytes(io->out, data, length)) {
-        png_error(png, "not enough memory");
+    if (!io->sink->Write(data, length)) {
+        png_error(png, "the output cannot be written");
     }
 }
 
 void Flush(png_structp) {}
 
-// The read structures, destroyed on every way out.
+// The read structures, with an info structure for the chunks after the
+// pixels; destroyed on every way out.
 class PngReadGuard {
 public:
     explicit PngReadGuard(PngIo* io)
         : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, io, OnError, OnWarning)),
-          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
-    ~PngReadGuard() { png_destroy_read_struct(&png_, &info_, nullptr); }
+          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr),
+          end_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
+    ~PngReadGuard() { png_destroy_read_struct(&png_, &info_, &end_); }
     PngReadGuard(const PngReadGuard&) = delete;
     PngReadGuard& operator=(const PngReadGuard&) = delete;
+    bool made() const { return info_ != nullptr && end_ != nullptr; }
     png_structp png() const { return png_; }
     png_infop info() const { return info_; }
+    png_infop end() const { return end_; }
 
 private:
     png_structp png_;
     png_infop info_;
+    png_infop end_;
 };
 
 class PngWriteGuard {
 public:
     explicit PngWriteGuard(PngIo* io)
         : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, io, OnError, OnWarning)),
-          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
-    ~PngWriteGuard() { png_destroy_write_struct(&png_, &info_); }
+          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr),
+          end_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
+    ~PngWriteGuard() {
+        png_destroy_info_struct(png_, &end_);
+        png_destroy_write_struct(&png_, &info_);
+    }
     PngWriteGuard(const PngWriteGuard&) = delete;
     PngWriteGuard& operator=(const PngWriteGuard&) = delete;
+    bool made() const { return info_ != nullptr && end_ != nullptr; }
     png_structp png() const { return png_; }
     png_infop info() const { return info_; }
+    png_infop end() const { return end_; }
 
 private:
     png_structp png_;
     png_infop info_;
+    png_infop end_;
 };
 
-// The file's chunks besides the pixels.
-void ReadMetadata(png_structp png, png_infop info, Image* image) {
+void ReadExif(png_structp png, png_infop info, ImageInfo* image) {
+    png_bytep exif = nullptr;
+    png_uint_32 length = 0;
+    if (image->exif.empty() && png_get_eXIf_1(png, info, &length, &exif) != 0) {
+        image->exif.assign(exif, exif + length);
+        const std::uint16_t orientation = ExifOrientation(image->exif);
+        if (orientation != 0) {
+            image->orientation = orientation;
+        }
+    }
+}
+
+// The chunks before the pixels.
+void ReadMetadata(png_structp png, png_infop info, ImageInfo* image) {
     png_charp name = nullptr;
     int compression = 0;
     png_bytep profile = nullptr;
@@ -117,11 +149,7 @@ void ReadMetadata(png_structp png, png_infop info, Image* image) {
                                                           : Resolution::Unit::kAspectOnly,
                              static_cast<double>(x), static_cast<double>(y)};
     }
-    png_bytep exif = nullptr;
-    png_uint_32 exifLength = 0;
-    if (png_get_eXIf_1(png, info, &exifLength, &exif) != 0) {
-        image->exif.assign(exif, exif + exifLength);
-    }
+    ReadExif(png, info, image);
     int intent = 0;
     if (png_get_sRGB(png, info, &intent) != 0) {
         image->pngIntent = intent;
@@ -137,98 +165,196 @@ void ReadMetadata(png_structp png, png_infop info, Image* image) {
     }
 }
 
-bool ReadPng(const Bytes& file, Image* image, std::string* refusal) {
-    PngIo io;
-    io.in = &file;
-    PngReadGuard guard(&io);
-    png_structp png = guard.png();
-    png_infop info = guard.info();
-    if (info == nullptr) {
-        *refusal = "cannot be read: not enough memory";
-        return false;
-    }
-    auto failed = [&io, refusal] {
-        *refusal = std::string("is not a PNG image libpng can read: ") + io.error;
-        return false;
-    };
-    if (!RunLibraryStep(png_jmpbuf(png), [png, info, &io] {
-            png_set_read_fn(png, &io, ReadData);
-            png_read_info(png, info);
-        })) {
-        return failed();
-    }
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    const int depth = png_get_bit_depth(png, info);
-    const int type = png_get_color_type(png, info);
-    *refusal = SizeRefusal(width, height);
-    if (!refusal->empty()) {
-        return false;
-    }
-    if (depth == 16) {
-        *refusal = "has 16 bits per channel; only 8-bit images can be converted (save it with "
-                   "8 bits per channel first)";
-        return false;
-    }
-    ReadMetadata(png, info, image);
-    if (type == PNG_COLOR_TYPE_PALETTE) {
-        image->notes.push_back("its palette written as RGB");
-    }
-    if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
-        image->notes.push_back("its transparent " +
-                               std::string(type == PNG_COLOR_TYPE_PALETTE ? "palette entries"
-                                                                          : "colour") +
-                               " kept as an alpha channel");
-    }
-    const bool gray = (type & PNG_COLOR_MASK_COLOR) == 0;
-    if (gray) {
-        image->notes.push_back(std::to_string(depth) + "-bit gray written as RGB");
-        if (IsGrayProfile(image->iccProfile)) {
-            image->iccProfile.clear();
-            image->notes.push_back("its gray ICC profile dropped");
-        }
-    }
-    int passes = 1;
-    if (!RunLibraryStep(png_jmpbuf(png), [png, info, gray, &passes] {
-            if (gray) {
-                png_set_gray_to_rgb(png);
-            }
-            png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, tRNS to alpha
-            passes = png_set_interlace_handling(png);
-            png_read_update_info(png, info);
-        })) {
-        return failed();
-    }
-    const png_byte channels = png_get_channels(png, info);
-    image->width = static_cast<std::int32_t>(width);
-    image->height = static_cast<std::int32_t>(height);
-    image->alpha = channels == 4;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
-    if (passes == 1) {
-        // Row by row, so that memory grows only with rows that are there.
-        for (std::size_t y = 0; y < height; ++y) {
-            image->samples.resize((y + 1) * rowBytes);
-            const png_bytep row = image->samples.data() + y * rowBytes;
-            if (!RunLibraryStep(png_jmpbuf(png), [png, row] { png_read_row(png, row, nullptr); })) {
-                return failed();
-            }
-        }
-    } else {
-        image->samples.resize(rowBytes * height);
-        std::vector<png_bytep> rows(height);
-        for (std::size_t y = 0; y < height; ++y) {
-            rows[y] = image->samples.data() + y * rowBytes;
-        }
-        const png_bytepp first = rows.data();
-        if (!RunLibraryStep(png_jmpbuf(png), [png, first] { png_read_image(png, first); })) {
-            return failed();
-        }
-    }
-    if (!RunLibraryStep(png_jmpbuf(png), [png] { png_read_end(png, nullptr); })) {
-        return failed();
-    }
-    return true;
+std::uint32_t BigEndian32(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+           std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
+
+// An eXIf chunk after the image data, found by walking the chunks (length,
+// type, data, CRC-32 of type and data) from the first; the position is
+// restored. False only when the source fails.
+bool LookAheadForExif(ByteSource& source, ImageInfo* image) {
+    const std::uint64_t back = source.position();
+    std::uint64_t at = kFirstChunk;
+    bool pastData = false;
+    for (;;) {
+        std::uint8_t head[8];
+        if (!source.Seek(at) || ReadUpTo(source, head, sizeof head) != 8) {
+            break;
+        }
+        const std::uint32_t length = BigEndian32(head);
+        const bool idat = std::memcmp(head + 4, "IDAT", 4) == 0;
+        if (std::memcmp(head + 4, "IEND", 4) == 0 || length > 0x7FFFFFFFu) {
+            break;
+        }
+        if (pastData && !idat && std::memcmp(head + 4, "eXIf", 4) == 0 &&
+            length <= kLargestChunk) {
+            Bytes chunk(length + 8);
+            std::memcpy(chunk.data(), head + 4, 4);
+            if (ReadUpTo(source, chunk.data() + 4, length + 4) == std::int64_t{length} + 4 &&
+                crc32(0, chunk.data(), length + 4) == BigEndian32(chunk.data() + 4 + length)) {
+                image->exif.assign(chunk.begin() + 4, chunk.begin() + 4 + length);
+                const std::uint16_t orientation = ExifOrientation(image->exif);
+                if (orientation != 0) {
+                    image->orientation = orientation;
+                }
+            }
+            break;
+        }
+        pastData = pastData || idat;
+        at += std::uint64_t{length} + 12;
+    }
+    return source.Seek(back);
+}
+
+class PngDecoder : public ImageDecoder {
+public:
+    PngDecoder(ByteSource& source, const DecodeOptions& options)
+        : options_(options), guard_(&io_) {
+        io_.source = &source;
+    }
+
+    bool Start(ImageInfo* info, std::string* refusal) override {
+        if (!guard_.made()) {
+            *refusal = "cannot be read: not enough memory";
+            return false;
+        }
+        png_structp png = guard_.png();
+        png_infop pngInfo = guard_.info();
+        PngIo* io = &io_;
+        if (!RunLibraryStep(png_jmpbuf(png), [png, pngInfo, io] {
+                png_set_read_fn(png, io, ReadData);
+                png_set_user_limits(png, kLargestDimension, kLargestDimension);
+                png_read_info(png, pngInfo);
+            })) {
+            return Failed(refusal);
+        }
+        const png_uint_32 width = png_get_image_width(png, pngInfo);
+        const png_uint_32 height = png_get_image_height(png, pngInfo);
+        const int depth = png_get_bit_depth(png, pngInfo);
+        const int type = png_get_color_type(png, pngInfo);
+        *refusal = SizeRefusal(width, height, options_.maxPixels);
+        if (!refusal->empty()) {
+            return false;
+        }
+        if (depth == 16) {
+            *refusal = "has 16 bits per channel; only 8-bit images can be converted (save it "
+                       "with 8 bits per channel first)";
+            return false;
+        }
+        ReadMetadata(png, pngInfo, info);
+        if (type == PNG_COLOR_TYPE_PALETTE) {
+            info->notes.push_back("its palette written as RGB");
+        }
+        if (png_get_valid(png, pngInfo, PNG_INFO_tRNS) != 0) {
+            info->notes.push_back("its transparent " +
+                                  std::string(type == PNG_COLOR_TYPE_PALETTE ? "palette entries"
+                                                                             : "colour") +
+                                  " kept as an alpha channel");
+        }
+        const bool gray = (type & PNG_COLOR_MASK_COLOR) == 0;
+        if (gray) {
+            info->notes.push_back(std::to_string(depth) + "-bit gray written as RGB");
+            if (IsGrayProfile(info->iccProfile)) {
+                info->iccProfile.clear();
+                info->notes.push_back("its gray ICC profile dropped");
+            }
+        }
+        int passes = 1;
+        if (!RunLibraryStep(png_jmpbuf(png), [png, pngInfo, gray, &passes] {
+                if (gray) {
+                    png_set_gray_to_rgb(png);
+                }
+                png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, tRNS to alpha
+                png_set_bgr(png);     // the library's order
+                passes = png_set_interlace_handling(png);
+                png_read_update_info(png, pngInfo);
+            })) {
+            return Failed(refusal);
+        }
+        channels_ = png_get_channels(png, pngInfo);
+        info->width = static_cast<std::int32_t>(width);
+        info->height = static_cast<std::int32_t>(height);
+        info->alpha = channels_ == 4;
+        if (options_.metadataFirst && info->exif.empty() && io_.source->seekable() &&
+            !LookAheadForExif(*io_.source, info)) {
+            *refusal = "cannot be read: " + io_.source->error();
+            return false;
+        }
+        rowBytes_ = static_cast<std::size_t>(width) * channels_;
+        if (channels_ == 4) {
+            row_.reset(new std::uint8_t[rowBytes_]);
+        }
+        if (passes > 1) {
+            // Interlaced: the seven passes fill the whole image, kept here
+            // (its pages untouched until libpng writes them).
+            whole_.reset(new (std::nothrow) std::uint8_t[rowBytes_ * height]);
+            if (!whole_) {
+                *refusal = "cannot be read: not enough memory for its " +
+                           std::to_string(rowBytes_ * height) + " bytes of interlaced pixels";
+                return false;
+            }
+            std::unique_ptr<png_bytep[]> rows(new png_bytep[height]);
+            for (png_uint_32 y = 0; y < height; ++y) {
+                rows[y] = whole_.get() + y * rowBytes_;
+            }
+            const png_bytepp first = rows.get();
+            if (!RunLibraryStep(png_jmpbuf(png), [png, first] { png_read_image(png, first); })) {
+                return Failed(refusal);
+            }
+        }
+        height_ = height;
+        return true;
+    }
+
+    bool ReadRows(PixelBand* band, std::string* refusal) override {
+        png_structp png = guard_.png();
+        const std::size_t count = std::min<std::size_t>(band->capacity(), height_ - done_);
+        for (std::size_t r = 0; r < count; ++r) {
+            png_bytep row = channels_ == 3 ? band->bgr(r) : row_.get();
+            if (whole_) {
+                std::memcpy(row, whole_.get() + (done_ + r) * rowBytes_, rowBytes_);
+            } else if (!RunLibraryStep(png_jmpbuf(png),
+                                       [png, row] { png_read_row(png, row, nullptr); })) {
+                return Failed(refusal);
+            }
+            if (channels_ == 4) {
+                BandRowFromBgra(row, band, r);
+            }
+        }
+        done_ += count;
+        band->SetRows(count);
+        return true;
+    }
+
+    bool Finish(ImageInfo* info, std::string* refusal) override {
+        png_structp png = guard_.png();
+        png_infop end = guard_.end();
+        if (!RunLibraryStep(png_jmpbuf(png), [png, end] { png_read_end(png, end); })) {
+            return Failed(refusal);
+        }
+        ReadExif(png, end, info);
+        return true;
+    }
+
+private:
+    bool Failed(std::string* refusal) const {
+        *refusal = io_.failed  ? "cannot be read: " + io_.source->error()
+                   : io_.ended ? std::string("is cut short: it ends before its image data does")
+                               : std::string("is not a PNG image libpng can read: ") + io_.error;
+        return false;
+    }
+
+    DecodeOptions options_;
+    PngIo io_;
+    PngReadGuard guard_;
+    int channels_ = 3;
+    std::size_t rowBytes_ = 0;
+    std::size_t height_ = 0;
+    std::size_t done_ = 0;
+    std::unique_ptr<std::uint8_t[]> row_;    // a blue-green-red-alpha row
+    std::unique_ptr<std::uint8_t[]> whole_;  // an interlaced image
+};
 
 // The pHYs chunk's numbers for a resolution: pixels per metre, or only
 // their ratio; 0 and 0 for none.
@@ -249,89 +375,154 @@ Density DensityOf(const Resolution& resolution) {
             aspect ? PNG_RESOLUTION_UNKNOWN : PNG_RESOLUTION_METER};
 }
 
-bool WritePng(const Image& image, Bytes* file, std::vector<std::string>* notes,
-              std::string* refusal) {
-    if (image.premultiplied) {
-        *refusal = "the input's alpha is premultiplied, which PNG cannot hold; write TIFF instead";
-        return false;
+// The Exif data to write: the input's, or for an input whose orientation
+// came without it (a TIFF file's), that orientation alone.
+Bytes ExifToWrite(const ImageInfo& info) {
+    if (!info.exif.empty()) {
+        return info.exif;
     }
-    if (image.orientation != 1) {
-        *refusal = "the input is stored turned or mirrored (orientation " +
-                   std::to_string(image.orientation) + "), which only TIFF can keep";
-        return false;
+    return info.orientation != kUprightOrientation ? OrientationExif(info.orientation) : Bytes{};
+}
+
+std::string EncoderRefusal(const ImageInfo& info) {
+    if (info.premultiplied) {
+        return "the input's alpha is premultiplied, which PNG cannot hold; write TIFF instead";
     }
-    PngIo io;
-    io.out = file;
-    PngWriteGuard guard(&io);
-    png_structp png = guard.png();
-    png_infop info = guard.info();
-    if (info == nullptr) {
-        *refusal = "not enough memory";
-        return false;
-    }
-    auto failed = [&io, refusal] {
-        *refusal = std::string("libpng cannot write it: ") + io.error;
-        return false;
-    };
-    const std::string profileName = image.iccName.empty() ? "ICC profile" : image.iccName;
-    const Density density = DensityOf(image.resolution);
-    const auto width = static_cast<png_uint_32>(image.width);
-    const auto height = static_cast<png_uint_32>(image.height);
-    bool profileKept = true;
-    if (!RunLibraryStep(png_jmpbuf(png), [&] {
-            // A profile that libpng finds unfit is dropped with a warning, not an error.
-            png_set_benign_errors(png, 1);
-            png_set_write_fn(png, &io, WriteData, Flush);
-            png_set_IHDR(png, info, width, height, 8,
-                         image.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                         PNG_FILTER_TYPE_DEFAULT);
-            if (!image.iccProfile.empty()) {
-                png_set_iCCP(png, info, profileName.c_str(), PNG_COMPRESSION_TYPE_BASE,
-                             image.iccProfile.data(),
-                             static_cast<png_uint_32>(image.iccProfile.size()));
-                profileKept = png_get_valid(png, info, PNG_INFO_iCCP) != 0;
-            } else if (image.pngIntent >= 0) {
-                png_set_sRGB(png, info, image.pngIntent);
-            }
-            if (image.pngGamma > 0) {
-                png_set_gAMA_fixed(png, info, image.pngGamma);
-            }
-            if (image.pngChromaticities.size() == 8) {
-                const std::int32_t* c = image.pngChromaticities.data();
-                png_set_cHRM_fixed(png, info, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
-            }
-            if (density.x > 0 && density.y > 0) {
-                png_set_pHYs(png, info, density.x, density.y, density.unit);
-            }
-            if (!image.exif.empty()) {
-                png_set_eXIf_1(png, info, static_cast<png_uint_32>(image.exif.size()),
-                               const_cast<png_bytep>(image.exif.data()));
-            }
-            png_write_info(png, info);
-        })) {
-        return failed();
-    }
-    if (!profileKept) {
-        notes->push_back("the ICC profile is not kept: libpng finds it unfit for an RGB image");
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * (image.alpha ? 4 : 3);
-    for (std::size_t y = 0; y < height; ++y) {
-        const png_const_bytep row = image.samples.data() + y * rowBytes;
-        if (!RunLibraryStep(png_jmpbuf(png), [png, row] { png_write_row(png, row); })) {
-            return failed();
+    return EmptyImageRefusal("PNG", info);
+}
+
+class PngEncoder : public ImageEncoder {
+public:
+    explicit PngEncoder(ByteSink& sink) : guard_(&io_) { io_.sink = &sink; }
+
+    bool Start(const ImageInfo& info, std::vector<std::string>* notes,
+               std::string* refusal) override {
+        *refusal = EncoderRefusal(info);
+        if (!refusal->empty()) {
+            return false;
         }
+        if (!guard_.made()) {
+            *refusal = "not enough memory";
+            return false;
+        }
+        png_structp png = guard_.png();
+        png_infop pngInfo = guard_.info();
+        const std::string profileName = info.iccName.empty() ? "ICC profile" : info.iccName;
+        const Density density = DensityOf(info.resolution);
+        exif_ = ExifToWrite(info);
+        const auto width = static_cast<png_uint_32>(info.width);
+        const auto height = static_cast<png_uint_32>(info.height);
+        alpha_ = info.alpha;
+        bool profileKept = true;
+        PngIo* io = &io_;
+        const Bytes& exif = exif_;
+        if (!RunLibraryStep(png_jmpbuf(png), [&] {
+                // A profile that libpng finds unfit is dropped with a warning, not an error.
+                png_set_benign_errors(png, 1);
+                png_set_write_fn(png, io, WriteData, Flush);
+                png_set_IHDR(png, pngInfo, width, height, 8,
+                             info.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                             PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                             PNG_FILTER_TYPE_DEFAULT);
+                if (!info.iccProfile.empty()) {
+                    png_set_iCCP(png, pngInfo, profileName.c_str(), PNG_COMPRESSION_TYPE_BASE,
+                                 info.iccProfile.data(),
+                                 static_cast<png_uint_32>(info.iccProfile.size()));
+                    profileKept = png_get_valid(png, pngInfo, PNG_INFO_iCCP) != 0;
+                } else if (info.pngIntent >= 0) {
+                    png_set_sRGB(png, pngInfo, info.pngIntent);
+                }
+                if (info.pngGamma > 0) {
+                    png_set_gAMA_fixed(png, pngInfo, info.pngGamma);
+                }
+                if (info.pngChromaticities.size() == 8) {
+                    const std::int32_t* c = info.pngChromaticities.data();
+                    png_set_cHRM_fixed(png, pngInfo, c[0], c[1], c[2], c[3], c[4], c[5], c[6],
+                                       c[7]);
+                }
+                if (density.x > 0 && density.y > 0) {
+                    png_set_pHYs(png, pngInfo, density.x, density.y, density.unit);
+                }
+                if (!exif.empty()) {
+                    png_set_eXIf_1(png, pngInfo, static_cast<png_uint_32>(exif.size()),
+                                   const_cast<png_bytep>(exif.data()));
+                }
+                png_write_info(png, pngInfo);
+                png_set_bgr(png);  // rows come in the library's order
+            })) {
+            return Failed(refusal);
+        }
+        if (!profileKept) {
+            notes->push_back("the ICC profile is not kept: libpng finds it unfit for an RGB "
+                             "image");
+        }
+        if (alpha_) {
+            row_.reset(new std::uint8_t[4 * static_cast<std::size_t>(info.width)]);
+        }
+        return true;
     }
-    // Every chunk went before the pixels: with the info structure again,
-    // libpng would write the eXIf chunk a second time after them.
-    if (!RunLibraryStep(png_jmpbuf(png), [png] { png_write_end(png, nullptr); })) {
-        return failed();
+
+    bool WriteRows(const PixelBand& band, std::string* refusal) override {
+        png_structp png = guard_.png();
+        for (std::size_t r = 0; r < band.rows(); ++r) {
+            png_const_bytep row = band.bgr(r);
+            if (alpha_) {
+                BandRowToBgra(band, r, row_.get());
+                row = row_.get();
+            }
+            if (!RunLibraryStep(png_jmpbuf(png), [png, row] { png_write_row(png, row); })) {
+                return Failed(refusal);
+            }
+        }
+        return true;
     }
-    return true;
+
+    bool Finish(const ImageInfo& info, std::vector<std::string>*,
+                std::string* refusal) override {
+        png_structp png = guard_.png();
+        // The chunks after the pixels go through an info structure of their
+        // own: given the first one again, libpng would repeat its eXIf chunk.
+        png_infop end = guard_.end();
+        const Bytes exif = exif_.empty() ? ExifToWrite(info) : Bytes{};
+        if (!RunLibraryStep(png_jmpbuf(png), [png, end, &exif] {
+                if (!exif.empty()) {
+                    png_set_eXIf_1(png, end, static_cast<png_uint_32>(exif.size()),
+                                   const_cast<png_bytep>(exif.data()));
+                }
+                png_write_end(png, end);
+            })) {
+            return Failed(refusal);
+        }
+        return true;
+    }
+
+private:
+    bool Failed(std::string* refusal) const {
+        *refusal = std::string("libpng cannot write it: ") + io_.error;
+        return false;
+    }
+
+    PngIo io_;
+    PngWriteGuard guard_;
+    Bytes exif_;  // written before the pixels
+    bool alpha_ = false;
+    std::unique_ptr<std::uint8_t[]> row_;  // a blue-green-red-alpha row
+};
+
+std::unique_ptr<ImageDecoder> MakeDecoder(ByteSource& source, const DecodeOptions& options) {
+    return std::make_unique<PngDecoder>(source, options);
+}
+
+std::unique_ptr<ImageEncoder> MakeEncoder(ByteSink& sink) {
+    return std::make_unique<PngEncoder>(sink);
 }
 
 }  // namespace
 
-const ImageCodec kPngCodec = {ImageFormat::kPng, ReadPng, WritePng};
+const ImageCodec kPngCodec = {
+    ImageFormat::kPng, MakeDecoder, MakeEncoder,
+    /*bottomUp=*/false, /*decoderSeeks=*/false,
+    /*metadataAfterPixels=*/kExifMetadata, /*metadataBeforePixels=*/kProfileMetadata,
+    EncoderRefusal};
 
 }  // namespace mirrowen_cli

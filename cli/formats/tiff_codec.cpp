@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
-// TIFF through libtiff, one page of 8-bit samples in strips or tiles,
-// contiguous or in planes: RGB (also JPEG-compressed YCbCr, which libtiff
-// turns into RGB), gray (black or white is zero) and palette images, with
-// one extra sample kept untouched as alpha. CMYK, other bit depths and
-// files of several pages are refused. Written with the input's lossless
-// compression (LZW otherwise), its orientation, alpha kind, resolution and
-// ICC profile.
+// TIFF through libtiff, one page of 8-bit samples: RGB (also JPEG-compressed
+// YCbCr, which libtiff turns into RGB), gray (black or white is zero) and
+// palette images, with one extra sample kept untouched as alpha. CMYK,
+// other bit depths and files of several pages are refused. Read a band at a
+// time: compressed strips by scanlines (one libtiff handle per plane for
+// samples in planes, each reading its plane front to back; libtiff holds
+// one strip's compressed data), uncompressed strips a row at a time where
+// they lie, tiles a row of tiles at a time. Written with the input's
+// lossless compression (LZW otherwise), its orientation, alpha kind,
+// resolution and ICC profile; libtiff writes into a scratch file, since it
+// goes back to the file's start at its end, which is then copied out.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -13,73 +17,88 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "cli/formats/codecs.h"
-#include "cli/formats/reader_checks.h"
+#include "cli/formats/core/exif_orientation.h"
+#include "cli/formats/core/reader_checks.h"
+#include "cli/formats/core/scratch_file.h"
 
 namespace mirrowen_cli {
 
 namespace {
 
-// A TIFF file in memory, for reading or, growing, for writing.
-struct TiffMemory {
-    const Bytes* in = nullptr;
-    Bytes* out = nullptr;
+// The most bytes of a row of tiles read at once: tiles larger than an
+// image needs do not make the band grow past this.
+constexpr std::uint64_t kMaxTileRowBytes = std::uint64_t{256} << 20;
+// The most bytes libtiff allocates at once.
+constexpr tmsize_t kMaxLibraryAllocation = tmsize_t{256} << 20;
+// Pixel data past what a classic file's 32-bit offsets reach goes into a
+// BigTIFF file.
+constexpr std::uint64_t kClassicTiffBytes = std::uint64_t{3} << 30;
+
+// One handle's view of the file: a source read at its own position, or a
+// scratch file being written.
+struct TiffIo {
+    ByteSource* source = nullptr;
+    ScratchFile* scratch = nullptr;
     std::uint64_t at = 0;
     std::string error;  // libtiff's first error message
 };
 
-std::uint64_t MemorySize(const TiffMemory* m) {
-    return m->in != nullptr ? m->in->size() : m->out->size();
+std::uint64_t IoSize(const TiffIo* io) {
+    if (io->scratch != nullptr) {
+        return io->scratch->size();
+    }
+    return io->source->size() >= 0 ? static_cast<std::uint64_t>(io->source->size()) : 0;
 }
 
 tmsize_t ReadProc(thandle_t handle, void* data, tmsize_t size) {
-    TiffMemory* m = static_cast<TiffMemory*>(handle);
-    const std::uint64_t total = MemorySize(m);
-    const std::uint64_t left = m->at < total ? total - m->at : 0;
-    const std::uint64_t count = std::min(static_cast<std::uint64_t>(size), left);
-    const std::uint8_t* from = m->in != nullptr ? m->in->data() : m->out->data();
-    std::memcpy(data, from + m->at, count);
-    m->at += count;
-    return static_cast<tmsize_t>(count);
+    TiffIo* io = static_cast<TiffIo*>(handle);
+    std::int64_t got = -1;
+    if (io->scratch != nullptr) {
+        got = io->scratch->ReadAt(io->at, static_cast<std::uint8_t*>(data),
+                                  static_cast<std::size_t>(size));
+    } else if (io->source->position() == io->at || io->source->Seek(io->at)) {
+        got = ReadUpTo(*io->source, static_cast<std::uint8_t*>(data),
+                       static_cast<std::size_t>(size));
+    }
+    if (got < 0) {
+        return -1;
+    }
+    io->at += static_cast<std::uint64_t>(got);
+    return static_cast<tmsize_t>(got);
 }
 
 tmsize_t WriteProc(thandle_t handle, void* data, tmsize_t size) {
-    TiffMemory* m = static_cast<TiffMemory*>(handle);
-    if (m->out == nullptr) {
+    TiffIo* io = static_cast<TiffIo*>(handle);
+    if (io->scratch == nullptr ||
+        !io->scratch->WriteAt(io->at, static_cast<const std::uint8_t*>(data),
+                              static_cast<std::size_t>(size))) {
         return -1;
     }
-    try {
-        const std::uint64_t end = m->at + static_cast<std::uint64_t>(size);
-        if (end > m->out->size()) {
-            m->out->resize(end);
-        }
-    } catch (...) {
-        return -1;
-    }
-    std::memcpy(m->out->data() + m->at, data, static_cast<std::size_t>(size));
-    m->at += static_cast<std::uint64_t>(size);
+    io->at += static_cast<std::uint64_t>(size);
     return size;
 }
 
 toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
-    TiffMemory* m = static_cast<TiffMemory*>(handle);
-    const std::uint64_t base = whence == SEEK_CUR ? m->at : whence == SEEK_END ? MemorySize(m) : 0;
-    m->at = base + offset;
-    return m->at;
+    TiffIo* io = static_cast<TiffIo*>(handle);
+    const std::uint64_t base = whence == SEEK_CUR ? io->at : whence == SEEK_END ? IoSize(io) : 0;
+    io->at = base + offset;
+    return io->at;
 }
 
 int CloseProc(thandle_t) { return 0; }
-toff_t SizeProc(thandle_t handle) { return MemorySize(static_cast<TiffMemory*>(handle)); }
+toff_t SizeProc(thandle_t handle) { return IoSize(static_cast<TiffIo*>(handle)); }
 int MapProc(thandle_t, void**, toff_t*) { return 0; }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
 int OnError(TIFF*, void* data, const char*, const char* format, va_list arguments) {
-    TiffMemory* m = static_cast<TiffMemory*>(data);
-    if (m->error.empty()) {
+    TiffIo* io = static_cast<TiffIo*>(data);
+    if (io->error.empty()) {
         char text[512];
         std::vsnprintf(text, sizeof text, format, arguments);
-        m->error = text;
+        io->error = text;
     }
     return 1;
 }
@@ -91,14 +110,15 @@ struct TiffCloser {
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
-TiffHandle Open(TiffMemory* memory, const char* mode) {
+TiffHandle Open(TiffIo* io, const char* mode) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr) {
         return nullptr;
     }
-    TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, memory);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, memory);
-    TIFF* tiff = TIFFClientOpenExt("image", mode, memory, ReadProc, WriteProc, SeekProc, CloseProc,
+    TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, io);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, io);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibraryAllocation);
+    TIFF* tiff = TIFFClientOpenExt("image", mode, io, ReadProc, WriteProc, SeekProc, CloseProc,
                                    SizeProc, MapProc, UnmapProc, options);
     TIFFOpenOptionsFree(options);
     return TiffHandle(tiff);
@@ -123,10 +143,11 @@ struct Layout {
     std::uint16_t extras = 0;
     std::uint16_t extraKind = EXTRASAMPLE_UNSPECIFIED;
     std::uint16_t compression = COMPRESSION_NONE;
+    bool jpegColours = false;  // JPEG-compressed YCbCr, delivered as RGB
 };
 
 // "" when the layout can be read, otherwise why not.
-std::string Refusal(TIFF* tiff, Layout* layout) {
+std::string Refusal(TIFF* tiff, std::uint64_t maxPixels, Layout* layout) {
     if (TIFFNumberOfDirectories(tiff) > 1) {
         return "has " + std::to_string(TIFFNumberOfDirectories(tiff)) +
                " pages; only files of one page can be converted";
@@ -142,7 +163,7 @@ std::string Refusal(TIFF* tiff, Layout* layout) {
     if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &layout->extras, &kinds) && layout->extras > 0) {
         layout->extraKind = kinds[0];
     }
-    const std::string size = SizeRefusal(layout->width, layout->height);
+    const std::string size = SizeRefusal(layout->width, layout->height, maxPixels);
     if (!size.empty()) {
         return size;
     }
@@ -154,8 +175,7 @@ std::string Refusal(TIFF* tiff, Layout* layout) {
                "-bit samples; only 8-bit images can be converted";
     }
     if (layout->photometric == PHOTOMETRIC_YCBCR && layout->compression == COMPRESSION_JPEG) {
-        // libtiff's JPEG codec delivers RGB.
-        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        layout->jpegColours = true;
         layout->photometric = PHOTOMETRIC_RGB;
     }
     if (layout->extras > 1) {
@@ -183,140 +203,7 @@ std::string Refusal(TIFF* tiff, Layout* layout) {
            "palette image";
 }
 
-// The samples as stored, every pixel's contiguous: samples x width x height.
-bool ReadStored(TIFF* tiff, const Layout& layout, Bytes* stored) {
-    const std::size_t spp = layout.samples;
-    const std::size_t width = layout.width;
-    const bool planes = layout.planar == PLANARCONFIG_SEPARATE && spp > 1;
-    const std::uint16_t planeCount = planes ? layout.samples : 1;
-    const std::size_t perPixel = planes ? 1 : spp;  // samples per pixel in one read
-    auto put = [&](const std::uint8_t* from, std::size_t x, std::size_t y, std::size_t count,
-                   std::uint16_t plane) {
-        std::uint8_t* row = stored->data() + (y * width + x) * spp;
-        if (!planes) {
-            std::memcpy(row, from, count * spp);
-            return;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            row[i * spp + plane] = from[i];
-        }
-    };
-    if (TIFFIsTiled(tiff)) {
-        std::uint32_t tileWidth = 0;
-        std::uint32_t tileHeight = 0;
-        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
-        const tmsize_t tileSize = TIFFTileSize(tiff);
-        if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0) {
-            return false;
-        }
-        stored->assign(width * layout.height * spp, 0);
-        Bytes tile(static_cast<std::size_t>(tileSize));
-        for (std::uint16_t plane = 0; plane < planeCount; ++plane) {
-            for (std::uint32_t y = 0; y < layout.height; y += tileHeight) {
-                for (std::uint32_t x = 0; x < layout.width; x += tileWidth) {
-                    if (TIFFReadTile(tiff, tile.data(), x, y, 0, plane) < 0) {
-                        return false;
-                    }
-                    const std::uint32_t rows = std::min(tileHeight, layout.height - y);
-                    const std::uint32_t columns = std::min(tileWidth, layout.width - x);
-                    for (std::uint32_t r = 0; r < rows; ++r) {
-                        put(tile.data() + static_cast<std::size_t>(r) * tileWidth * perPixel, x,
-                            y + r, columns, plane);
-                    }
-                }
-            }
-        }
-        return true;
-    }
-    const tmsize_t lineSize = TIFFScanlineSize(tiff);
-    if (lineSize < static_cast<tmsize_t>(width * perPixel)) {
-        return false;
-    }
-    Bytes line(static_cast<std::size_t>(lineSize));
-    if (!planes) {
-        // Row by row, so that memory grows only with rows that are there.
-        for (std::uint32_t y = 0; y < layout.height; ++y) {
-            if (TIFFReadScanline(tiff, line.data(), y, 0) < 0) {
-                return false;
-            }
-            stored->insert(stored->end(), line.begin(),
-                           line.begin() + static_cast<std::ptrdiff_t>(width * spp));
-        }
-        return true;
-    }
-    stored->assign(width * layout.height * spp, 0);
-    for (std::uint16_t plane = 0; plane < planeCount; ++plane) {
-        for (std::uint32_t y = 0; y < layout.height; ++y) {
-            if (TIFFReadScanline(tiff, line.data(), y, plane) < 0) {
-                return false;
-            }
-            put(line.data(), 0, y, width, plane);
-        }
-    }
-    return true;
-}
-
-// The stored samples as RGB (with alpha).
-bool ToRgb(TIFF* tiff, const Layout& layout, const Bytes& stored, Image* image,
-           std::string* refusal) {
-    const std::size_t spp = layout.samples;
-    const bool alpha = layout.extras == 1;
-    image->alpha = alpha;
-    image->premultiplied = alpha && layout.extraKind == EXTRASAMPLE_ASSOCALPHA;
-    if (layout.photometric == PHOTOMETRIC_RGB) {
-        if (spp == (alpha ? 4u : 3u)) {
-            image->samples = stored;
-            return true;
-        }
-    }
-    std::uint16_t* red = nullptr;
-    std::uint16_t* green = nullptr;
-    std::uint16_t* blue = nullptr;
-    bool wide = false;  // 16-bit colour map entries, as the format asks
-    if (layout.photometric == PHOTOMETRIC_PALETTE) {
-        if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) {
-            *refusal = "is a palette image without a colour map";
-            return false;
-        }
-        for (int i = 0; i < 256 && !wide; ++i) {
-            wide = red[i] > 255 || green[i] > 255 || blue[i] > 255;
-        }
-        image->notes.push_back("its palette written as RGB");
-    } else if (layout.photometric == PHOTOMETRIC_MINISBLACK ||
-               layout.photometric == PHOTOMETRIC_MINISWHITE) {
-        image->notes.push_back("8-bit gray written as RGB");
-    }
-    const std::size_t pixels = static_cast<std::size_t>(layout.width) * layout.height;
-    image->samples.reserve(pixels * (alpha ? 4 : 3));
-    for (std::size_t p = 0; p < pixels; ++p) {
-        const std::uint8_t* sample = stored.data() + p * spp;
-        std::uint8_t rgb[3];
-        if (layout.photometric == PHOTOMETRIC_PALETTE) {
-            // A 16-bit entry to the nearest 8-bit value.
-            auto eight = [wide](std::uint16_t v) {
-                return static_cast<std::uint8_t>(wide ? (v * 255u + 32767u) / 65535u : v);
-            };
-            rgb[0] = eight(red[sample[0]]);
-            rgb[1] = eight(green[sample[0]]);
-            rgb[2] = eight(blue[sample[0]]);
-        } else if (layout.photometric == PHOTOMETRIC_RGB) {
-            std::memcpy(rgb, sample, 3);
-        } else {
-            const std::uint8_t gray = layout.photometric == PHOTOMETRIC_MINISWHITE
-                                          ? static_cast<std::uint8_t>(255 - sample[0])
-                                          : sample[0];
-            rgb[0] = rgb[1] = rgb[2] = gray;
-        }
-        image->samples.insert(image->samples.end(), rgb, rgb + 3);
-        if (alpha) {
-            image->samples.push_back(sample[spp - 1]);
-        }
-    }
-    return true;
-}
-
-void ReadMetadata(TIFF* tiff, const Layout& layout, Image* image) {
+void ReadMetadata(TIFF* tiff, const Layout& layout, ImageInfo* image) {
     std::uint32_t count = 0;
     void* profile = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &count, &profile) && count > 0) {
@@ -338,104 +225,433 @@ void ReadMetadata(TIFF* tiff, const Layout& layout, Image* image) {
                                                         : Resolution::Unit::kPerInch,
                              x, y};
     }
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &image->orientation);
+    std::uint16_t orientation = kUprightOrientation;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    if (orientation >= 1 && orientation <= 8) {
+        image->orientation = orientation;
+    }
     image->tiffCompression = layout.compression;
 }
 
-bool ReadTiff(const Bytes& file, Image* image, std::string* refusal) {
-    TiffMemory memory;
-    memory.in = &file;
-    TiffHandle tiff = Open(&memory, "rm");
-    if (tiff == nullptr) {
-        *refusal = "is not a TIFF image libtiff can read: " + memory.error;
-        return false;
-    }
-    Layout layout;
-    *refusal = Refusal(tiff.get(), &layout);
-    if (!refusal->empty()) {
-        return false;
-    }
-    Bytes stored;
-    if (!ReadStored(tiff.get(), layout, &stored)) {
-        *refusal = "cannot be read whole: " +
-                   (memory.error.empty() ? std::string("its pixel data is damaged") : memory.error);
-        return false;
-    }
-    image->width = static_cast<std::int32_t>(layout.width);
-    image->height = static_cast<std::int32_t>(layout.height);
-    ReadMetadata(tiff.get(), layout, image);
-    return ToRgb(tiff.get(), layout, stored, image, refusal);
-}
+class TiffDecoder : public ImageDecoder {
+public:
+    TiffDecoder(ByteSource& source, const DecodeOptions& options)
+        : source_(source), options_(options) {}
 
-bool WriteTiff(const Image& image, Bytes* file, std::vector<std::string>*, std::string* refusal) {
-    TiffMemory memory;
-    memory.out = file;
-    file->clear();
-    // BigTIFF for pixel data past what a classic file's 32-bit offsets reach.
-    const bool big = image.samples.size() > (std::uint64_t{3} << 30);
-    TiffHandle tiff = Open(&memory, big ? "w8" : "w");
-    if (tiff == nullptr) {
-        *refusal = "libtiff cannot write it: " + memory.error;
-        return false;
-    }
-    TIFF* t = tiff.get();
-    const std::uint16_t channels = image.alpha ? 4 : 3;
-    const bool keep = image.tiffCompression != 0 && KeptCompression(image.tiffCompression);
-    const std::uint16_t compression = keep ? image.tiffCompression : COMPRESSION_LZW;
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image.width));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(image.height));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, channels);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_ORIENTATION, image.orientation);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
-    if (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
-        compression == COMPRESSION_DEFLATE) {
-        TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    }
-    if (image.alpha) {
-        const std::uint16_t kind =
-            image.premultiplied ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
-        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &kind);
-    }
-    if (image.resolution.unit != Resolution::Unit::kNone) {
-        Resolution r = image.resolution;
-        if (r.unit == Resolution::Unit::kPerMetre) {
-            r = ResolutionIn(r, Resolution::Unit::kPerCentimetre);
-        }
-        TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(r.x));
-        TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(r.y));
-        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT,
-                     r.unit == Resolution::Unit::kPerInch         ? RESUNIT_INCH
-                     : r.unit == Resolution::Unit::kPerCentimetre ? RESUNIT_CENTIMETER
-                                                                  : RESUNIT_NONE);
-    }
-    if (!image.iccProfile.empty()) {
-        TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(image.iccProfile.size()),
-                     image.iccProfile.data());
-    }
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * channels;
-    Bytes row(rowBytes);
-    for (std::int32_t y = 0; y < image.height; ++y) {
-        // libtiff may change the row it is given (the predictor works in place).
-        std::memcpy(row.data(), image.samples.data() + static_cast<std::size_t>(y) * rowBytes,
-                    rowBytes);
-        if (TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y), 0) < 0) {
-            *refusal = "libtiff cannot write it: " + memory.error;
+    bool Start(ImageInfo* info, std::string* refusal) override {
+        ios_.emplace_back(new TiffIo);
+        ios_[0]->source = &source_;
+        handles_.push_back(Open(ios_[0].get(), "rm"));
+        TIFF* tiff = handles_[0].get();
+        if (tiff == nullptr) {
+            *refusal = "is not a TIFF image libtiff can read: " + ios_[0]->error;
             return false;
         }
+        *refusal = Refusal(tiff, options_.maxPixels, &layout_);
+        if (!refusal->empty()) {
+            return false;
+        }
+        ReadMetadata(tiff, layout_, info);
+        info->width = static_cast<std::int32_t>(layout_.width);
+        info->height = static_cast<std::int32_t>(layout_.height);
+        info->alpha = layout_.extras == 1;
+        info->premultiplied = info->alpha && layout_.extraKind == EXTRASAMPLE_ASSOCALPHA;
+        if (layout_.photometric == PHOTOMETRIC_PALETTE) {
+            if (!ReadColourMap(tiff, refusal)) {
+                return false;
+            }
+            info->notes.push_back("its palette written as RGB");
+        } else if (layout_.photometric != PHOTOMETRIC_RGB) {
+            info->notes.push_back("8-bit gray written as RGB");
+        }
+        const std::size_t spp = layout_.samples;
+        planes_ = layout_.planar == PLANARCONFIG_SEPARATE && spp > 1;
+        pixels_.resize(static_cast<std::size_t>(layout_.width) * spp);
+        if (layout_.jpegColours) {
+            // libtiff's JPEG codec delivers RGB.
+            TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        }
+        if (TIFFIsTiled(tiff)) {
+            return StartTiles(refusal);
+        }
+        const std::size_t perLine = static_cast<std::size_t>(layout_.width) * (planes_ ? 1 : spp);
+        if (layout_.compression == COMPRESSION_NONE) {
+            // Rows read where they lie, not through libtiff, which reads a
+            // strip whole (and a strip may be a whole plane of the image).
+            TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip_);
+            rowsPerStrip_ = std::max<std::uint32_t>(1, std::min(rowsPerStrip_, layout_.height));
+            stripsPerPlane_ = (layout_.height + rowsPerStrip_ - 1) / rowsPerStrip_;
+            line_.resize(perLine);
+            return true;
+        }
+        for (std::size_t plane = 0; plane < (planes_ ? spp : 1); ++plane) {
+            if (plane > 0) {
+                // Each plane from a handle of its own, read front to back.
+                ios_.emplace_back(new TiffIo);
+                ios_.back()->source = &source_;
+                handles_.push_back(Open(ios_.back().get(), "rm"));
+                if (handles_.back() == nullptr) {
+                    *refusal = "is not a TIFF image libtiff can read: " + ios_.back()->error;
+                    return false;
+                }
+            }
+            if (layout_.jpegColours && plane > 0) {
+                TIFFSetField(handles_.back().get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+            }
+        }
+        const tmsize_t lineSize = TIFFScanlineSize(tiff);
+        if (lineSize < static_cast<tmsize_t>(perLine)) {
+            *refusal = "cannot be read: its scanlines are shorter than its width";
+            return false;
+        }
+        line_.resize(static_cast<std::size_t>(lineSize));
+        return true;
     }
-    if (!TIFFWriteDirectory(t)) {
-        *refusal = "libtiff cannot write it: " + memory.error;
+
+    bool ReadRows(PixelBand* band, std::string* refusal) override {
+        const std::size_t count = std::min<std::size_t>(band->capacity(), layout_.height - row_);
+        for (std::size_t r = 0; r < count; ++r, ++row_) {
+            const bool read = tileRows_ > 0 ? TileRow(refusal) : StripRow(refusal);
+            if (!read) {
+                return false;
+            }
+            ToBand(band, r);
+        }
+        band->SetRows(count);
+        return true;
+    }
+
+    bool Finish(ImageInfo*, std::string*) override { return true; }
+
+private:
+    bool Damaged(std::size_t handle, std::string* refusal) const {
+        const std::string& error = ios_[handle]->error;
+        *refusal = "cannot be read whole: " +
+                   (error.empty() ? std::string("its pixel data is damaged") : error);
         return false;
     }
-    return true;
+
+    bool ReadColourMap(TIFF* tiff, std::string* refusal) {
+        std::uint16_t* red = nullptr;
+        std::uint16_t* green = nullptr;
+        std::uint16_t* blue = nullptr;
+        if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) {
+            *refusal = "is a palette image without a colour map";
+            return false;
+        }
+        // 16-bit entries, as the format asks; some writers give 8-bit ones.
+        bool wide = false;
+        for (int i = 0; i < 256 && !wide; ++i) {
+            wide = red[i] > 255 || green[i] > 255 || blue[i] > 255;
+        }
+        auto eight = [wide](std::uint16_t v) {
+            // A 16-bit entry to the nearest 8-bit value.
+            return static_cast<std::uint8_t>(wide ? (v * 255u + 32767u) / 65535u : v);
+        };
+        map_.resize(3 * 256);
+        for (int i = 0; i < 256; ++i) {
+            map_[3 * i] = eight(blue[i]);
+            map_[3 * i + 1] = eight(green[i]);
+            map_[3 * i + 2] = eight(red[i]);
+        }
+        return true;
+    }
+
+    // Row y of `plane` of an uncompressed file into line_, from where its
+    // strip says it lies.
+    bool ReadRowWhereItLies(std::uint32_t y, std::size_t plane, std::string* refusal) {
+        TIFF* tiff = handles_[0].get();
+        const std::uint32_t strip =
+            y / rowsPerStrip_ + static_cast<std::uint32_t>(plane) * stripsPerPlane_;
+        const std::uint64_t within = std::uint64_t{y % rowsPerStrip_} * line_.size();
+        if (within + line_.size() > TIFFGetStrileByteCount(tiff, strip)) {
+            *refusal = "is damaged: its strip " + std::to_string(strip) +
+                       " is shorter than its rows";
+            return false;
+        }
+        const std::uint64_t at = TIFFGetStrileOffset(tiff, strip) + within;
+        if (!source_.Seek(at) ||
+            ReadUpTo(source_, line_.data(), line_.size()) !=
+                static_cast<std::int64_t>(line_.size())) {
+            *refusal = source_.error().empty()
+                           ? "is cut short: its strip " + std::to_string(strip) +
+                                 " ends beyond the file"
+                           : "cannot be read: " + source_.error();
+            return false;
+        }
+        return true;
+    }
+
+    // The next row's samples into pixels_, each pixel's contiguous.
+    bool StripRow(std::string* refusal) {
+        const std::size_t spp = layout_.samples;
+        const std::uint32_t y = static_cast<std::uint32_t>(row_);
+        if (rowsPerStrip_ > 0) {
+            for (std::size_t plane = 0; plane < (planes_ ? spp : 1); ++plane) {
+                if (!ReadRowWhereItLies(y, plane, refusal)) {
+                    return false;
+                }
+                for (std::size_t x = 0; planes_ && x < layout_.width; ++x) {
+                    pixels_[x * spp + plane] = line_[x];
+                }
+            }
+            if (!planes_) {
+                std::memcpy(pixels_.data(), line_.data(), pixels_.size());
+            }
+            return true;
+        }
+        if (!planes_) {
+            if (TIFFReadScanline(handles_[0].get(), line_.data(), y, 0) < 0) {
+                return Damaged(0, refusal);
+            }
+            std::memcpy(pixels_.data(), line_.data(), pixels_.size());
+            return true;
+        }
+        for (std::size_t plane = 0; plane < spp; ++plane) {
+            if (TIFFReadScanline(handles_[plane].get(), line_.data(), y,
+                                 static_cast<std::uint16_t>(plane)) < 0) {
+                return Damaged(plane, refusal);
+            }
+            for (std::size_t x = 0; x < layout_.width; ++x) {
+                pixels_[x * spp + plane] = line_[x];
+            }
+        }
+        return true;
+    }
+
+    bool StartTiles(std::string* refusal) {
+        TIFF* tiff = handles_[0].get();
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth_);
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileRows_);
+        const tmsize_t tileSize = TIFFTileSize(tiff);
+        const std::uint64_t across =
+            tileWidth_ == 0 ? 0 : (layout_.width + tileWidth_ - 1) / tileWidth_;
+        const std::uint64_t rowBytes =
+            std::uint64_t{tileRows_} * across * tileWidth_ * layout_.samples;
+        if (tileWidth_ == 0 || tileRows_ == 0 || tileSize <= 0) {
+            *refusal = "cannot be read: its tiles have no size";
+            return false;
+        }
+        if (rowBytes > kMaxTileRowBytes) {
+            *refusal = "has tiles of " + std::to_string(tileWidth_) + " x " +
+                       std::to_string(tileRows_) + " pixels, more than " +
+                       std::to_string(kMaxTileRowBytes >> 20) +
+                       " MB for a row of them; only smaller tiles can be converted";
+            return false;
+        }
+        tile_.resize(static_cast<std::size_t>(tileSize));
+        tileRow_.resize(static_cast<std::size_t>(tileRows_) * layout_.width * layout_.samples);
+        return true;
+    }
+
+    // The next row from the current row of tiles, read when it begins.
+    bool TileRow(std::string* refusal) {
+        const std::size_t spp = layout_.samples;
+        const std::size_t width = layout_.width;
+        const std::uint32_t y = static_cast<std::uint32_t>(row_);
+        const std::uint32_t first = y - y % tileRows_;
+        if (y == first) {
+            const std::uint32_t rows = std::min(tileRows_, layout_.height - first);
+            const std::size_t perPixel = planes_ ? 1 : spp;
+            for (std::size_t plane = 0; plane < (planes_ ? spp : 1); ++plane) {
+                for (std::uint32_t x = 0; x < layout_.width; x += tileWidth_) {
+                    if (TIFFReadTile(handles_[0].get(), tile_.data(), x, first, 0,
+                                     static_cast<std::uint16_t>(plane)) < 0) {
+                        return Damaged(0, refusal);
+                    }
+                    const std::size_t columns = std::min(tileWidth_, layout_.width - x);
+                    for (std::uint32_t r = 0; r < rows; ++r) {
+                        const std::uint8_t* from =
+                            tile_.data() + std::size_t{r} * tileWidth_ * perPixel;
+                        std::uint8_t* to = tileRow_.data() + (std::size_t{r} * width + x) * spp;
+                        if (!planes_) {
+                            std::memcpy(to, from, columns * spp);
+                            continue;
+                        }
+                        for (std::size_t i = 0; i < columns; ++i) {
+                            to[i * spp + plane] = from[i];
+                        }
+                    }
+                }
+            }
+        }
+        std::memcpy(pixels_.data(), tileRow_.data() + std::size_t{y - first} * width * spp,
+                    pixels_.size());
+        return true;
+    }
+
+    // pixels_ as blue, green, red (and alpha) into the band's row `r`.
+    void ToBand(PixelBand* band, std::size_t r) const {
+        const std::size_t spp = layout_.samples;
+        const std::size_t width = layout_.width;
+        std::uint8_t* bgr = band->bgr(r);
+        std::uint8_t* alpha = band->alphaRow(r);
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t* sample = pixels_.data() + x * spp;
+            switch (layout_.photometric) {
+                case PHOTOMETRIC_RGB:
+                    bgr[3 * x] = sample[2];
+                    bgr[3 * x + 1] = sample[1];
+                    bgr[3 * x + 2] = sample[0];
+                    break;
+                case PHOTOMETRIC_PALETTE:
+                    std::memcpy(bgr + 3 * x, &map_[3 * std::size_t{sample[0]}], 3);
+                    break;
+                default:
+                {
+                    const std::uint8_t gray = layout_.photometric == PHOTOMETRIC_MINISWHITE
+                                                  ? static_cast<std::uint8_t>(255 - sample[0])
+                                                  : sample[0];
+                    bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = gray;
+                    break;
+                }
+            }
+            if (alpha != nullptr) {
+                alpha[x] = sample[spp - 1];
+            }
+        }
+    }
+
+    ByteSource& source_;
+    DecodeOptions options_;
+    std::vector<std::unique_ptr<TiffIo>> ios_;  // before the handles, which use them
+    std::vector<TiffHandle> handles_;
+    Layout layout_;
+    bool planes_ = false;
+    std::vector<std::uint8_t> map_;     // a palette's blue, green, red
+    std::vector<std::uint8_t> line_;    // one scanline as libtiff gives it
+    std::vector<std::uint8_t> pixels_;  // the current row, each pixel's samples together
+    std::uint32_t rowsPerStrip_ = 0;    // uncompressed strips, read where they lie; else 0
+    std::uint32_t stripsPerPlane_ = 0;
+    std::uint32_t tileWidth_ = 0;
+    std::uint32_t tileRows_ = 0;        // 0: strips
+    std::vector<std::uint8_t> tile_;
+    std::vector<std::uint8_t> tileRow_;  // the current row of tiles, as pixels_ rows
+    std::size_t row_ = 0;
+};
+
+std::string EncoderRefusal(const ImageInfo& info) { return EmptyImageRefusal("TIFF", info); }
+
+class TiffEncoder : public ImageEncoder {
+public:
+    explicit TiffEncoder(ByteSink& sink) : sink_(sink) {}
+
+    bool Start(const ImageInfo& info, std::vector<std::string>*, std::string* refusal) override {
+        *refusal = EncoderRefusal(info);
+        if (!refusal->empty()) {
+            return false;
+        }
+        if (!scratch_.Open()) {
+            *refusal = scratch_.error();
+            return false;
+        }
+        io_.scratch = &scratch_;
+        channels_ = info.alpha ? 4 : 3;
+        const std::uint64_t bytes =
+            std::uint64_t(static_cast<std::uint32_t>(info.width)) * info.height * channels_;
+        tiff_ = Open(&io_, bytes > kClassicTiffBytes ? "w8" : "w");
+        if (tiff_ == nullptr) {
+            return Failed(refusal);
+        }
+        TIFF* t = tiff_.get();
+        const bool keep = info.tiffCompression != 0 && KeptCompression(info.tiffCompression);
+        const std::uint16_t compression = keep ? info.tiffCompression : COMPRESSION_LZW;
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(info.width));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(info.height));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, channels_);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        // libtiff takes the orientation and the profile only before the pixels.
+        TIFFSetField(t, TIFFTAG_ORIENTATION, info.orientation);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+        if (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
+            compression == COMPRESSION_DEFLATE) {
+            TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+        }
+        if (info.alpha) {
+            const std::uint16_t kind =
+                info.premultiplied ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+            TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &kind);
+        }
+        if (info.resolution.unit != Resolution::Unit::kNone) {
+            Resolution r = info.resolution;
+            if (r.unit == Resolution::Unit::kPerMetre) {
+                r = ResolutionIn(r, Resolution::Unit::kPerCentimetre);
+            }
+            TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(r.x));
+            TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(r.y));
+            TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT,
+                         r.unit == Resolution::Unit::kPerInch         ? RESUNIT_INCH
+                         : r.unit == Resolution::Unit::kPerCentimetre ? RESUNIT_CENTIMETER
+                                                                      : RESUNIT_NONE);
+        }
+        if (!info.iccProfile.empty()) {
+            TIFFSetField(t, TIFFTAG_ICCPROFILE,
+                         static_cast<std::uint32_t>(info.iccProfile.size()),
+                         info.iccProfile.data());
+        }
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+        row_.resize(static_cast<std::size_t>(info.width) * channels_);
+        return true;
+    }
+
+    bool WriteRows(const PixelBand& band, std::string* refusal) override {
+        for (std::size_t r = 0; r < band.rows(); ++r, ++y_) {
+            // libtiff may change the row it is given (the predictor works in place).
+            BandRowToRgb(band, r, channels_, row_.data());
+            if (TIFFWriteScanline(tiff_.get(), row_.data(), y_, 0) < 0) {
+                return Failed(refusal);
+            }
+        }
+        return true;
+    }
+
+    bool Finish(const ImageInfo&, std::vector<std::string>*, std::string* refusal) override {
+        if (!TIFFWriteDirectory(tiff_.get())) {
+            return Failed(refusal);
+        }
+        tiff_.reset();  // flushes and closes
+        if (!io_.error.empty() || !scratch_.error().empty()) {
+            return Failed(refusal);
+        }
+        if (!scratch_.CopyTo(sink_)) {
+            *refusal = scratch_.error();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool Failed(std::string* refusal) const {
+        *refusal = "libtiff cannot write it: " +
+                   (!scratch_.error().empty() ? scratch_.error() : io_.error);
+        return false;
+    }
+
+    ByteSink& sink_;
+    ScratchFile scratch_;
+    TiffIo io_;
+    TiffHandle tiff_;  // after the scratch file and io_, which it writes to when closed
+    int channels_ = 3;
+    std::vector<std::uint8_t> row_;
+    std::uint32_t y_ = 0;
+};
+
+std::unique_ptr<ImageDecoder> MakeDecoder(ByteSource& source, const DecodeOptions& options) {
+    return std::make_unique<TiffDecoder>(source, options);
+}
+
+std::unique_ptr<ImageEncoder> MakeEncoder(ByteSink& sink) {
+    return std::make_unique<TiffEncoder>(sink);
 }
 
 }  // namespace
 
-const ImageCodec kTiffCodec = {ImageFormat::kTiff, ReadTiff, WriteTiff};
+const ImageCodec kTiffCodec = {
+    ImageFormat::kTiff, MakeDecoder, MakeEncoder,
+    /*bottomUp=*/false, /*decoderSeeks=*/true,
+    /*metadataAfterPixels=*/0, /*metadataBeforePixels=*/kExifMetadata | kProfileMetadata,
+    EncoderRefusal};
 
 }  // namespace mirrowen_cli

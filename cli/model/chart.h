@@ -3,7 +3,7 @@
 #ifndef MIRROWEN_CLI_MODEL_CHART_H
 #define MIRROWEN_CLI_MODEL_CHART_H
 
-#include "cli/formats/bitmap_file.h"
+#include "cli/formats/bitmap/bitmap_file.h"
 
 namespace mirrowen_cli {
 

@@ -6,7 +6,10 @@
 #include "cli/common/printable.h"
 #include "cli/common/usage_error.h"
 #include "cli/convert/endpoint.h"
-#include "cli/formats/codec.h"
+#include "cli/convert/image_conversion.h"
+#include "cli/formats/bitmap/bitmap_file.h"
+#include "cli/formats/codec_table.h"
+#include "cli/formats/core/codec.h"
 #include "cli/model/chart.h"
 #include "cli/model/model_commands.h"
 
@@ -51,31 +54,41 @@ int RunChart(const Arguments& args, std::ostream& out, std::ostream& err) {
         return UsageError(err, "chart", "expected one output file");
     }
     const FileEndpoint output(files[0]);
-    Bytes bytes = EncodeBitmapFile(MakeTestChart());
+    const Bytes bitmap = EncodeBitmapFile(MakeTestChart());
     const ImageFormat format = output.standard()
                                    ? ImageFormat::kBitmap
                                    : FormatFromName(output.path()).value_or(ImageFormat::kBitmap);
-    std::string error;
-    if (format != ImageFormat::kBitmap) {
-        const ImageCodec* reader = FindCodec(ImageFormat::kBitmap);
-        const ImageCodec* writer = FindCodec(format);
-        Image chart;
-        std::vector<std::string> notes;
-        Bytes encoded;
-        if (writer == nullptr) {
-            err << "mirrowen chart: cannot write " << output.path() << ": this build of mirrowen "
-                << "was made without " << FormatLibrary(format) << "\n";
-            return kExitFailure;
-        }
-        if (!reader->read(bytes, &chart, &error) ||
-            !writer->write(chart, &encoded, &notes, &error)) {
-            err << "mirrowen chart: cannot write " << output.path() << ": " << error << "\n";
-            return kExitFailure;
-        }
-        bytes = std::move(encoded);
+    const ImageCodec* writer = FindCodec(format);
+    if (writer == nullptr) {
+        err << "mirrowen chart: cannot write " << output.Name(true) << ": this build of mirrowen "
+            << "was made without " << FormatLibrary(format) << "\n";
+        return kExitFailure;
     }
     std::istringstream nothing;
-    if (!output.Write(Console{nothing, out, err, false}, bytes, &error)) {
+    const Console console{nothing, out, err, false};
+    Destination destination(output, console);
+    std::string error;
+    if (!destination.Open(&error)) {
+        err << "mirrowen chart: cannot write " << output.Name(true) << ": " << error << "\n";
+        return kExitFailure;
+    }
+    if (format == ImageFormat::kBitmap) {
+        destination.sink().Write(bitmap.data(), bitmap.size());
+    } else {
+        // The bitmap through the other format's encoder, its colours as they are.
+        Conversion asItIs;
+        asItIs.converts = false;
+        MemorySource chart(bitmap.data(), bitmap.size());
+        ConversionNotes notes;
+        if (!ConvertImage(chart, *FindCodec(ImageFormat::kBitmap), *writer, destination.sink(),
+                          asItIs, "the chart", &notes, &error) &&
+            destination.sink().error().empty()) {
+            err << "mirrowen chart: cannot write " << output.Name(true) << ": " << error << "\n";
+            return kExitFailure;
+        }
+    }
+    error = destination.sink().error();
+    if (!error.empty() || !destination.Commit(&error)) {
         err << "mirrowen chart: cannot write " << output.Name(true) << ": " << error << "\n";
         return kExitFailure;
     }

@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Whole files written through the one output mechanism, OutputFile.
+// Whole files read through InputFile, and written through the one output
+// mechanism, OutputFile.
 #include <filesystem>
 
 #include "cli/platform/file_system.h"
 #include "cli/platform/output_file.h"
 
 namespace mirrowen_cli {
+
+bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing,
+                   std::size_t limit) {
+    InputFile file;
+    bytes->clear();
+    return file.Open(path, error, missing) && file.ReadTo(limit, bytes, error);
+}
 
 bool WriteWholeFile(const std::string& path, const Bytes& bytes, std::string* error) {
     OutputFile file;

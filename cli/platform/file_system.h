@@ -33,6 +33,11 @@ public:
     // Appends the file's next bytes to `bytes` until it holds `size` bytes
     // or the file ends.
     bool ReadTo(std::size_t size, Bytes* bytes, std::string* error);
+    // Reads up to `size` of the file's next bytes into `data`: the number
+    // read, 0 at the end, -1 with `*error` on a failure.
+    std::int64_t Read(std::uint8_t* data, std::size_t size, std::string* error);
+    // Moves a regular file's position to `offset`.
+    bool Seek(std::uint64_t offset, std::string* error);
     void Close();
 
 private:
@@ -40,10 +45,10 @@ private:
     std::int64_t regularBytes_ = -1;
 };
 
-// The whole file. On failure `*missing` (when given) tells whether there is
-// no such file.
+// The whole file, or its first `limit` bytes. On failure `*missing` (when
+// given) tells whether there is no such file.
 bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error,
-                   bool* missing = nullptr);
+                   bool* missing = nullptr, std::size_t limit = SIZE_MAX);
 
 // Writes `bytes` as the whole output `path` through an OutputFile: a
 // regular file is replaced only when the new one is whole, so that on
@@ -60,6 +65,25 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // Creates a folder and its parents as needed.
 bool CreateFolders(const std::string& path, std::string* error);
+
+// A new empty file in the system's folder for temporary files, removed
+// again with the object.
+class TemporaryFile {
+public:
+    TemporaryFile();
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // False when no file could be made; `error` then tells why.
+    bool made() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
+};
 
 // `path` as the library's functions take a path: unchanged outside Windows;
 // on Windows in the process's code page, which is UTF-8 when the command's

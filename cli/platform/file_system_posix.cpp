@@ -71,18 +71,33 @@ bool InputFile::ReadTo(std::size_t size, Bytes* bytes, std::string* error) {
     return true;
 }
 
+std::int64_t InputFile::Read(std::uint8_t* data, std::size_t size, std::string* error) {
+    for (;;) {
+        const ssize_t got = read(static_cast<int>(handle_), data, size);
+        if (got >= 0) {
+            return got;
+        }
+        if (errno != EINTR) {
+            *error = ErrnoText(errno);
+            return -1;
+        }
+    }
+}
+
+bool InputFile::Seek(std::uint64_t offset, std::string* error) {
+    if (lseek(static_cast<int>(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        *error = ErrnoText(errno);
+        return false;
+    }
+    return true;
+}
+
 void InputFile::Close() {
     if (handle_ >= 0) {
         close(static_cast<int>(handle_));
         handle_ = -1;
     }
     regularBytes_ = -1;
-}
-
-bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing) {
-    InputFile file;
-    bytes->clear();
-    return file.Open(path, error, missing) && file.ReadTo(SIZE_MAX, bytes, error);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -100,6 +115,25 @@ bool CreateFolders(const std::string& path, std::string* error) {
         return false;
     }
     return true;
+}
+
+TemporaryFile::TemporaryFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = (tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : "/tmp") +
+                          "/mirrowen-XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error_ = "cannot create a temporary file: " + ErrnoText(errno);
+        return;
+    }
+    close(fd);
+    path_ = pattern;
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (!path_.empty()) {
+        unlink(path_.c_str());
+    }
 }
 
 std::optional<std::string> LibraryPath(const std::string& path) { return path; }

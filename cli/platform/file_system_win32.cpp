@@ -104,18 +104,36 @@ bool InputFile::ReadTo(std::size_t size, Bytes* bytes, std::string* error) {
     return true;
 }
 
+std::int64_t InputFile::Read(std::uint8_t* data, std::size_t size, std::string* error) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), data, want, &got, nullptr)) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_BROKEN_PIPE) {
+            return 0;  // the end of a pipe
+        }
+        *error = SystemMessage(code);
+        return -1;
+    }
+    return got;
+}
+
+bool InputFile::Seek(std::uint64_t offset, std::string* error) {
+    LARGE_INTEGER to = {};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), to, nullptr, FILE_BEGIN)) {
+        *error = SystemMessage(GetLastError());
+        return false;
+    }
+    return true;
+}
+
 void InputFile::Close() {
     if (handle_ != -1) {
         CloseHandle(reinterpret_cast<HANDLE>(handle_));
         handle_ = -1;
     }
     regularBytes_ = -1;
-}
-
-bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing) {
-    InputFile file;
-    bytes->clear();
-    return file.Open(path, error, missing) && file.ReadTo(SIZE_MAX, bytes, error);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -138,6 +156,23 @@ bool CreateFolders(const std::string& path, std::string* error) {
         return false;
     }
     return true;
+}
+
+TemporaryFile::TemporaryFile() {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"mrw", 0, name) == 0) {
+        error_ = "cannot create a temporary file: " + SystemMessage(GetLastError());
+        return;
+    }
+    path_ = Utf8FromWide(name, wcslen(name));
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (!path_.empty()) {
+        DeleteFileW(WideFromUtf8(path_).c_str());
+    }
 }
 
 std::optional<std::string> LibraryPath(const std::string& path) {

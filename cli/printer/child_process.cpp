@@ -97,8 +97,7 @@ ChildResult RunProgram(const std::vector<std::string>& argv, bool cLocale) {
     posix_spawn_file_actions_adddup2(&actions, out.ends[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.ends[1], STDERR_FILENO);
     pid_t pid = -1;
-    const int spawned =
-        posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         result.err = "cannot run " + argv[0] + ": " + std::strerror(spawned);

@@ -1,157 +1,187 @@
 // SPDX-License-Identifier: MIT
 #include "cli/printer/cups_queue.h"
 
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 
+#include "cli/common/printable.h"
+#include "cli/platform/file_system.h"
 #include "cli/printer/child_process.h"
 
 namespace mirrowen_cli {
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
+// The most bytes of a PPD read: Gutenprint's are about 300 kB.
+constexpr std::size_t kMaxPpdBytes = 16 << 20;
 
-// A private file (in TMPDIR, /tmp without it), removed when this object goes.
-class TemporaryFile {
-public:
-    ~TemporaryFile() {
-        if (!path_.empty()) {
-            unlink(path_.c_str());
-        }
-    }
-    bool Write(const std::string& text, std::ostream& err) {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(dir != nullptr && dir[0] == '/' ? dir : "/tmp") + "/mirrowen-XXXXXX.ppd";
-        const int fd = mkstemps(pattern.data(), 4);
-        if (fd < 0) {
-            err << "mirrowen printer: cannot make a file in " << pattern << "\n";
-            return false;
-        }
-        path_ = pattern;
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t put = write(fd, text.data() + done, text.size() - done);
-            if (put <= 0) {
-                close(fd);
-                err << "mirrowen printer: cannot write " << path_ << "\n";
-                return false;
-            }
-            done += static_cast<std::size_t>(put);
-        }
-        if (close(fd) != 0) {
-            err << "mirrowen printer: cannot write " << path_ << "\n";
-            return false;
-        }
-        return true;
-    }
-    const std::string& Path() const { return path_; }
+std::string LastIppError() { return cupsLastErrorString(); }
 
-private:
-    std::string path_;
-};
-
-// `text` with every byte but letters, digits and - . _ ~ percent-encoded.
-std::string PercentEncoded(const std::string& text) {
-    std::string encoded;
-    for (const char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-        if (plain) {
-            encoded += c;
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-            encoded += escaped;
-        }
+// The text of a file written by `fill`, which gets its descriptor.
+template <typename Fill>
+bool ReadThroughFile(Fill fill, std::string* text, std::string* error) {
+    TemporaryFile file;
+    if (!file.made()) {
+        *error = file.error();
+        return false;
     }
-    return encoded;
+    const int fd = open(file.path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        *error = "cannot write " + Quoted(file.path()) + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool filled = fill(fd, error);
+    if (close(fd) != 0 && filled) {
+        *error = "cannot write " + Quoted(file.path()) + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!filled) {
+        return false;
+    }
+    Bytes bytes;
+    std::string readError;
+    if (!ReadWholeFile(file.path(), &bytes, &readError, nullptr, kMaxPpdBytes + 1)) {
+        *error = "cannot read " + Quoted(file.path()) + ": " + readError;
+        return false;
+    }
+    if (bytes.size() > kMaxPpdBytes) {
+        *error = "the PPD is larger than 16 MiB";
+        return false;
+    }
+    text->assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 }  // namespace
 
-bool RunCupsTool(const std::vector<std::string>& argv, std::ostream& err) {
-    const ChildResult result = RunProgram(argv);
-    if (result.started && result.exitCode == 0) {
-        return true;
+CupsServer::~CupsServer() {
+    if (http_ != nullptr) {
+        httpClose(http_);
     }
-    err << "mirrowen printer: " << argv[0] << " failed";
-    if (result.started) {
-        err << " (exit status " << result.exitCode << ")";
-    }
-    err << ":\n" << result.err;
-    return false;
 }
 
-bool QueueExists(const std::string& queue) {
-    const ChildResult result = RunProgram({"lpstat", "-p" + queue});
-    return result.started && result.exitCode == 0;
-}
-
-// In the C locale lpstat -a says "QUEUE accepting requests since ..." or
-// "QUEUE not accepting requests since ...".
-bool QueueAccepting(const std::string& queue) {
-    const ChildResult result = RunProgram({"lpstat", "-a" + queue}, true);
-    const std::string accepting = queue + " accepting ";
-    return result.started && result.exitCode == 0 &&
-           result.out.compare(0, accepting.size(), accepting) == 0;
-}
-
-bool FetchQueuePpd(const std::string& queue, std::string* text, std::ostream& err) {
-    TemporaryFile file;
-    if (!file.Write("", err)) {
-        return false;
-    }
-    const int fd = open(file.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-        err << "mirrowen printer: cannot write " << file.Path() << "\n";
-        return false;
-    }
-    const std::string resource = "/printers/" + PercentEncoded(queue) + ".ppd";
-    const http_status_t status = cupsGetFd(CUPS_HTTP_DEFAULT, resource.c_str(), fd);
-    const bool closed = close(fd) == 0;
-    if (status != HTTP_STATUS_OK) {
-        err << "mirrowen printer: cannot get the PPD of " << queue << ": " << httpStatus(status)
-            << "\n";
-        return false;
-    }
-    if (!closed || !ReadWholeFile(file.Path(), text)) {
-        err << "mirrowen printer: cannot read the PPD of " << queue << "\n";
+bool CupsServer::Connect(std::string* error) {
+    const char* server = cupsServer();
+    http_ =
+        httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000, nullptr);
+    if (http_ == nullptr) {
+        *error = "cupsd cannot be reached at " + Quoted(server) + ": " + LastIppError();
         return false;
     }
     return true;
 }
 
-bool LoadQueuePpd(const std::string& queue, const std::string& ppd,
-                  const std::vector<std::string>& args, std::ostream& err) {
-    TemporaryFile file;
-    if (!file.Write(ppd, err)) {
+bool CupsServer::Queue(const std::string& queue, QueueState* state, std::string* error) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const kWanted[] = {"printer-is-accepting-jobs", "printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                  kWanted);
+    ipp_t* response = cupsDoRequest(http_, request, "/");
+    const ipp_status_t status = cupsLastError();
+    QueueState result;
+    if (status == IPP_STATUS_ERROR_NOT_FOUND) {
+        ippDelete(response);
+        *state = result;
+        return true;
+    }
+    if (response == nullptr || status > IPP_STATUS_OK_CONFLICTING) {
+        ippDelete(response);
+        *error = "cupsd does not say what the queue " + Quoted(queue) + " is: " + LastIppError();
         return false;
     }
-    std::vector<std::string> lpadmin = {"lpadmin", "-p" + queue, "-P", file.Path()};
-    lpadmin.insert(lpadmin.end(), args.begin(), args.end());
-    return RunCupsTool(lpadmin, err);
-}
-
-std::string FilterProblem(const std::string& queue) {
-    const ChildResult result = RunProgram({"lpstat", "-l", "-p" + queue}, true);
-    for (const char* reason : {"cups-missing-filter", "cups-insecure-filter"}) {
-        if (result.out.find(reason) != std::string::npos) {
-            return reason;
+    result.exists = true;
+    ipp_attribute_t* accepting =
+        ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    result.accepting = accepting != nullptr && ippGetBoolean(accepting, 0) != 0;
+    if (ipp_attribute_t* reasons =
+            ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0; i < ippGetCount(reasons); ++i) {
+            result.reasons.emplace_back(ippGetString(reasons, i, nullptr));
         }
     }
-    return "";
+    ippDelete(response);
+    *state = result;
+    return true;
+}
+
+bool CupsServer::QueuePpd(const std::string& queue, std::string* text, std::string* error) {
+    char resource[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, resource, sizeof resource, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s.ppd", queue.c_str());
+    // The resource alone: the path after the host.
+    const char* path = std::strstr(resource, "/printers/");
+    return ReadThroughFile(
+        [&](int fd, std::string* why) {
+            const http_status_t status = cupsGetFd(http_, path, fd);
+            if (status != HTTP_STATUS_OK) {
+                *why = "cannot get the PPD of " + Quoted(queue) + ": " + httpStatus(status);
+                return false;
+            }
+            return true;
+        },
+        text, error);
+}
+
+bool CupsServer::DriverPpd(const std::string& name, std::string* text, std::string* error) {
+    return ReadThroughFile(
+        [&](int fd, std::string* why) {
+            ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PPD);
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr,
+                         name.c_str());
+            ipp_t* response = cupsDoIORequest(http_, request, "/", -1, fd);
+            const ipp_status_t status = cupsLastError();
+            ippDelete(response);
+            if (status == IPP_STATUS_ERROR_NOT_FOUND) {
+                *why = "cupsd has no driver " + Quoted(name) + " (lpinfo -m lists them)";
+                return false;
+            }
+            if (status > IPP_STATUS_OK_CONFLICTING) {
+                *why = "cannot get the PPD of the driver " + Quoted(name) + ": " + LastIppError();
+                return false;
+            }
+            return true;
+        },
+        text, error);
+}
+
+bool RunLpadmin(const std::vector<std::string>& args, std::string* error) {
+    std::vector<std::string> argv = {"lpadmin"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ChildResult result = RunProgram(argv, true);
+    if (result.started && result.exitCode == 0) {
+        return true;
+    }
+    std::string said = result.err;
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) {
+        said.pop_back();
+    }
+    *error = "lpadmin failed";
+    if (result.started) {
+        *error += " (exit status " + std::to_string(result.exitCode) + ")";
+    }
+    *error += ": " + Printable(said, 300);
+    return false;
+}
+
+bool LoadQueuePpd(const std::string& queue, const std::string& ppd,
+                  const std::vector<std::string>& args, std::string* error) {
+    TemporaryFile file;
+    std::string written;
+    if (!file.made() || !WriteWholeFile(file.path(), Bytes(ppd.begin(), ppd.end()), &written)) {
+        *error =
+            file.made() ? "cannot write " + Quoted(file.path()) + ": " + written : file.error();
+        return false;
+    }
+    std::vector<std::string> lpadmin = {"-p" + queue, "-P", file.path()};
+    lpadmin.insert(lpadmin.end(), args.begin(), args.end());
+    return RunLpadmin(lpadmin, error);
 }
 
 }  // namespace mirrowen_cli

@@ -1,39 +1,58 @@
 // SPDX-License-Identifier: MIT
-// A CUPS queue as mirrowen printer sees it, through the CUPS tools (run as
-// child processes from argument vectors) and libcups: whether it exists and
-// accepts jobs, its PPD, and the reasons cupsd gives against its filters.
-// Queue names go into the same argument as their option (-pQUEUE), so that
-// a name that starts with '-' is never taken for an option.
+// The CUPS server as mirrowen printer sees it: the one lpadmin talks to
+// (CUPS_SERVER, client.conf), asked through libcups's IPP requests (which
+// queues exist, whether they accept jobs, the reasons cupsd gives against
+// their filters, their PPDs and the drivers' PPDs) and changed through
+// lpadmin, run as a child process from an argument vector. Queue names go
+// into the same argument as their option (-pQUEUE), so that a name that
+// starts with '-' is never taken for an option.
 #ifndef MIRROWEN_CLI_PRINTER_CUPS_QUEUE_H
 #define MIRROWEN_CLI_PRINTER_CUPS_QUEUE_H
 
-#include <ostream>
+#include <cups/cups.h>
+
 #include <string>
 #include <vector>
 
 namespace mirrowen_cli {
 
-// Runs a CUPS tool (argv[0] from PATH); on failure says so on `err` with
-// what the tool printed, after "mirrowen printer: ".
-bool RunCupsTool(const std::vector<std::string>& argv, std::ostream& err);
+struct QueueState {
+    bool exists = false;
+    bool accepting = false;
+    std::vector<std::string> reasons;  // printer-state-reasons
+};
 
-// lpstat -pQUEUE succeeds.
-bool QueueExists(const std::string& queue);
+class CupsServer {
+public:
+    CupsServer() = default;
+    ~CupsServer();
+    CupsServer(const CupsServer&) = delete;
+    CupsServer& operator=(const CupsServer&) = delete;
 
-// lpstat -aQUEUE says it accepts jobs.
-bool QueueAccepting(const std::string& queue);
+    // Connects to cupsd; false with `*error` naming the server and why when
+    // it cannot be reached.
+    bool Connect(std::string* error);
 
-// The queue's PPD as the server has it (GET /printers/QUEUE.ppd).
-bool FetchQueuePpd(const std::string& queue, std::string* text, std::ostream& err);
+    // What cupsd says of the queue; false with `*error` when it cannot say.
+    bool Queue(const std::string& queue, QueueState* state, std::string* error);
 
-// lpadmin -pQUEUE -P FILE ARGS..., with FILE a private copy of `ppd`.
+    // The queue's PPD as cupsd has it (GET /printers/QUEUE.ppd).
+    bool QueuePpd(const std::string& queue, std::string* text, std::string* error);
+
+    // The PPD of a driver by the name lpinfo -m lists (CUPS-Get-PPD).
+    bool DriverPpd(const std::string& name, std::string* text, std::string* error);
+
+private:
+    http_t* http_ = nullptr;
+};
+
+// Runs lpadmin with `args` (looked up in PATH); false with `*error` holding
+// its exit status and what it printed.
+bool RunLpadmin(const std::vector<std::string>& args, std::string* error);
+
+// lpadmin -pQUEUE -P FILE ARGS..., FILE a private copy of `ppd`.
 bool LoadQueuePpd(const std::string& queue, const std::string& ppd,
-                  const std::vector<std::string>& args, std::ostream& err);
-
-// The first of cups-missing-filter and cups-insecure-filter among the
-// queue's printer-state-reasons (cupsd cannot find a filter, or will not run
-// it), or "" for neither.
-std::string FilterProblem(const std::string& queue);
+                  const std::vector<std::string>& args, std::string* error);
 
 }  // namespace mirrowen_cli
 

@@ -48,15 +48,15 @@ BitmapLayout Refused(BitmapLayout layout, BitmapVerdict verdict) {
 
 }  // namespace
 
-BitmapLayout ExamineBitmap(const std::uint8_t* head, std::size_t headBytes,
-                           std::int64_t fileBytes) noexcept {
+BitmapLayout ReadBitmapHeader(const std::uint8_t* head, std::size_t headBytes,
+                              std::int64_t fileBytes, std::uint64_t* headersEnd) noexcept {
     BitmapLayout layout;
     layout.fileBytes = fileBytes >= 0 || headBytes >= kBitmapHeadBytes
                            ? fileBytes
                            : static_cast<std::int64_t>(headBytes);
     layout.marked = headBytes >= 2 && head[0] == 'B' && head[1] == 'M';
 
-    std::uint64_t headersEnd = kUnmarkedPixelOffset;
+    *headersEnd = kUnmarkedPixelOffset;
     if (layout.marked) {
         if (headBytes < kHeaderSizeAt + 4) {
             return Refused(layout, BitmapVerdict::kHeadersCut);
@@ -68,9 +68,9 @@ BitmapLayout ExamineBitmap(const std::uint8_t* head, std::size_t headBytes,
         if (!Converted(layout.headerSize)) {
             return Refused(layout, BitmapVerdict::kUnknownHeader);
         }
-        headersEnd = kFileHeaderBytes + layout.headerSize;
+        *headersEnd = kFileHeaderBytes + layout.headerSize;
     }
-    if (headBytes < headersEnd) {
+    if (headBytes < *headersEnd) {
         return Refused(layout, BitmapVerdict::kHeadersCut);
     }
     layout.width = ReadInt32Le(head + kWidthAt);
@@ -80,18 +80,16 @@ BitmapLayout ExamineBitmap(const std::uint8_t* head, std::size_t headBytes,
         layout.bitsPerPixel = ReadUint16Le(head + kBitsPerPixelAt);
         layout.compression = ReadUint32Le(head + kCompressionAt);
         layout.pixelOffset = ReadUint32Le(head + kPixelOffsetAt);
-        if (layout.bitsPerPixel != 24) {
-            return Refused(layout, BitmapVerdict::kNot24Bits);
-        }
-        if (layout.compression != 0) {
-            return Refused(layout, BitmapVerdict::kCompressed);
-        }
     }
-    if (layout.height < 0) {
-        return Refused(layout, BitmapVerdict::kTopDown);
-    }
-    if (layout.width < 0 || layout.width > kMaxBitmapDimension ||
-        layout.height > kMaxBitmapDimension) {
+    layout.verdict = BitmapVerdict::kConverted;
+    return layout;
+}
+
+BitmapLayout PlaceBitmapPixels(BitmapLayout layout, const std::uint8_t* head,
+                               std::uint64_t headersEnd, std::uint32_t bitsPerPixel,
+                               std::int64_t compressedBytes) noexcept {
+    const std::int64_t rows = layout.height < 0 ? -std::int64_t{layout.height} : layout.height;
+    if (layout.width < 0 || layout.width > kMaxBitmapDimension || rows > kMaxBitmapDimension) {
         return Refused(layout, BitmapVerdict::kSizeRefused);
     }
     if (layout.pixelOffset < headersEnd) {
@@ -103,13 +101,19 @@ BitmapLayout ExamineBitmap(const std::uint8_t* head, std::size_t headBytes,
         return Refused(layout, BitmapVerdict::kPixelsBeyondFile);
     }
 
-    layout.rowBytes = (kBytesPerPixel * layout.width + 3) / 4 * 4;
-    layout.rowsEnd = layout.pixelOffset + static_cast<std::uint64_t>(layout.rowBytes) *
-                                              static_cast<std::uint64_t>(layout.height);
+    // Rows of whole 32-bit words: (3 x width + 3) / 4 x 4 bytes at 24 bits.
+    layout.rowBytes = static_cast<std::int32_t>(
+        (std::int64_t{bitsPerPixel} * layout.width + 31) / 32 * 4);
+    const std::uint64_t pixelBytes =
+        compressedBytes >= 0 ? static_cast<std::uint64_t>(compressedBytes)
+                             : static_cast<std::uint64_t>(layout.rowBytes) *
+                                   static_cast<std::uint64_t>(rows);
+    layout.rowsEnd = layout.pixelOffset + pixelBytes;
     layout.keptBytes = layout.rowsEnd;
     if (layout.headerSize == kVersion5HeaderBytes) {
         const std::uint32_t space = ReadUint32Le(head + kColorSpaceAt);
-        const std::uint64_t profileStart = kFileHeaderBytes + std::uint64_t{ReadUint32Le(head + kProfileDataAt)};
+        const std::uint64_t profileStart =
+            kFileHeaderBytes + std::uint64_t{ReadUint32Le(head + kProfileDataAt)};
         const std::uint64_t profileEnd = profileStart + ReadUint32Le(head + kProfileSizeAt);
         if ((space == kProfileEmbedded || space == kProfileLinked) && profileEnd > profileStart) {
             // Before the rows it is among the bytes copied as they are;
@@ -131,6 +135,27 @@ BitmapLayout ExamineBitmap(const std::uint8_t* head, std::size_t headBytes,
     }
     layout.verdict = BitmapVerdict::kConverted;
     return layout;
+}
+
+BitmapLayout ExamineBitmap(const std::uint8_t* head, std::size_t headBytes,
+                           std::int64_t fileBytes) noexcept {
+    std::uint64_t headersEnd = 0;
+    BitmapLayout layout = ReadBitmapHeader(head, headBytes, fileBytes, &headersEnd);
+    if (layout.verdict != BitmapVerdict::kConverted) {
+        return layout;
+    }
+    if (layout.marked) {
+        if (layout.bitsPerPixel != 24) {
+            return Refused(layout, BitmapVerdict::kNot24Bits);
+        }
+        if (layout.compression != 0) {
+            return Refused(layout, BitmapVerdict::kCompressed);
+        }
+    }
+    if (layout.height < 0) {
+        return Refused(layout, BitmapVerdict::kTopDown);
+    }
+    return PlaceBitmapPixels(layout, head, headersEnd, 8 * kBytesPerPixel);
 }
 
 }  // namespace mirrowen

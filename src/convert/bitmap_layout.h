@@ -48,7 +48,7 @@ struct BitmapLayout {
     std::int32_t height = 0;
     std::uint64_t pixelOffset = 0;     // where the first (bottom) row starts
     std::int32_t rowBytes = 0;         // 3 x width rounded up to a multiple of 4
-    std::uint64_t rowsEnd = 0;         // just after the last row
+    std::uint64_t rowsEnd = 0;         // just after the last row (the pixel data's end)
     std::uint64_t keptBytes = 0;       // bytes of the file the destination gets
     bool profileEmbedded = false;      // a 124-byte header's profile is the profile itself,
     std::uint64_t profileStart = 0;    // not a file name; where a profile lies in the
@@ -72,6 +72,30 @@ struct BitmapLayout {
 // A size that is known must hold every byte the destination gets.
 BitmapLayout ExamineBitmap(const std::uint8_t* head, std::size_t headBytes,
                            std::int64_t fileBytes) noexcept;
+
+// The two halves of ExamineBitmap, for readers of other bitmap forms (the
+// mirrowen command) that share its rules on headers and placement.
+//
+// ReadBitmapHeader: the mark, the information header's size (kHeadersCut,
+// kOs2Header and kUnknownHeader as above), width, height, bits per pixel,
+// compression and pixel data offset. Its verdict is kConverted when all of
+// them could be read; `*headersEnd` is then where the information header
+// ends (54 for a file without the mark).
+BitmapLayout ReadBitmapHeader(const std::uint8_t* head, std::size_t headBytes,
+                              std::int64_t fileBytes, std::uint64_t* headersEnd) noexcept;
+
+// PlaceBitmapPixels: for a header that ReadBitmapHeader read, with
+// `headersEnd` the first byte the pixel data may start at, checks the width
+// and the number of rows (the height's magnitude; a top-down bitmap's is
+// negative) against the maximum, then places the pixel data after the pixel
+// data offset: rows of `bitsPerPixel` each, rounded up to whole 32-bit words
+// (`rowBytes`), or, with `compressedBytes` from 0 up, that many bytes. A
+// 124-byte header's colour profile is placed as above, and a known file size
+// must hold every byte kept. Gives kSizeRefused, kPixelsInsideHeaders,
+// kPixelsBeyondFile, kProfileOverlapsPixels, kRowsCut or kConverted.
+BitmapLayout PlaceBitmapPixels(BitmapLayout layout, const std::uint8_t* head,
+                               std::uint64_t headersEnd, std::uint32_t bitsPerPixel,
+                               std::int64_t compressedBytes = -1) noexcept;
 
 }  // namespace mirrowen
 

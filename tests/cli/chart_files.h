@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/command/mirrowen_command.h"
-#include "cli/formats/bitmap_file.h"
+#include "cli/formats/bitmap/bitmap_file.h"
 #include "cli/model/chart.h"
 #include "mirrowen.h"
 #include "scratch_directory.h"

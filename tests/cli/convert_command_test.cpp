@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // mirrowen chart and mirrowen convert with a given setting: the bytes
 // written, through files, pipes and FIFOs, one file or several, and the
-// reasons for refusing.
+// reasons for refusing, each one line that names the files quoted.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -20,10 +21,14 @@
 #include <vector>
 
 #include "chart_files.h"
-#include "cli/formats/codec.h"
+#include "cli/common/printable.h"
+#include "cli/formats/codec_table.h"
+#include "cli/formats/core/codec.h"
 #include "test_bitmap.h"
 
 namespace {
+
+using mirrowen_cli::Quoted;
 
 // Runs the command line with `in` as standard input.
 int RunWithStreams(const mirrowen_cli::Arguments& args, const Bytes& in, Bytes* out,
@@ -78,8 +83,8 @@ TEST_P(ChartConversionTest, WritesTheConvertedChart) {
     std::string err;
     ASSERT_EQ(RunCommand(args, &out, &err), 0) << err;
     EXPECT_EQ(out, "");
-    EXPECT_NE(err.find("converted " + dir.File("chart.bmp") + " to " + dir.File("out.bmp") +
-                       c.status),
+    EXPECT_NE(err.find("converted " + Quoted(dir.File("chart.bmp")) + " to " +
+                       Quoted(dir.File("out.bmp")) + c.status),
               std::string::npos)
         << err;
     const Bytes converted = FileBytes(dir.File("out.bmp"));
@@ -150,7 +155,7 @@ TEST(ConvertPipeTest, PipesCarryTheSameBytes) {
             EXPECT_TRUE(out.empty());
         }
         EXPECT_NE(err.find(way.in == "-" ? "converted standard input to "
-                                         : "converted " + way.in + " to standard output"),
+                                         : "converted " + Quoted(way.in) + " to standard output"),
                   std::string::npos)
             << err;
     }
@@ -163,29 +168,32 @@ struct Form {
 
 void PrintTo(const Form& c, std::ostream* os) { *os << c.name; }
 
-class ConvertInMemoryTest : public ::testing::TestWithParam<Form> {};
+class ConvertLibraryFormTest : public ::testing::TestWithParam<Form> {};
 
-// A bitmap from a pipe, or from a file to a pipe, is converted in memory;
-// it gets the bytes that BmpPathConvert writes for the same file (file to
-// file), in every form the library takes.
-TEST_P(ConvertInMemoryTest, GivesTheFileConvertersBytes) {
+// A bitmap of a form the library takes gets the bytes that the library's
+// BmpPathConvert writes for it, from a file or a pipe, to a file or a pipe.
+TEST_P(ConvertLibraryFormTest, GivesBmpPathConvertsBytes) {
     const Form& c = GetParam();
     ScratchDirectory dir;
     const std::string source = dir.File("source.bmp");
     mirrowen_test::WriteBytes(source, c.bitmap);
-    const std::vector<std::string> settings = {"--cct", "5000", "--factors", "0.9,0.95,1"};
-    mirrowen_cli::Arguments byFile = {"convert", "-q", source, dir.File("expected.bmp")};
-    byFile.insert(byFile.end(), settings.begin(), settings.end());
-    std::string err;
-    ASSERT_EQ(RunCommand(byFile, nullptr, &err), 0) << err;
+    RgbTriple factors = {0.9, 0.95, 1};
+    ASSERT_EQ(BmpPathConvert(source.c_str(), dir.File("expected.bmp").c_str(), &factors, 5000), 0);
     const Bytes expected = FileBytes(dir.File("expected.bmp"));
-    for (const std::string& in : {std::string("-"), source}) {
-        SCOPED_TRACE(in);
-        mirrowen_cli::Arguments args = {"convert", "-q", in, "-"};
+    const std::vector<std::string> settings = {"--cct", "5000", "--factors", "0.9,0.95,1"};
+    struct Way {
+        std::string in;
+        std::string out;
+    };
+    for (const Way& way : {Way{source, dir.File("out.bmp")}, Way{"-", "-"}, Way{source, "-"},
+                           Way{"-", dir.File("piped.bmp")}}) {
+        SCOPED_TRACE(way.in + " to " + way.out);
+        mirrowen_cli::Arguments args = {"convert", "-q", way.in, way.out};
         args.insert(args.end(), settings.begin(), settings.end());
         Bytes out;
+        std::string err;
         ASSERT_EQ(RunWithStreams(args, c.bitmap, &out, &err), 0) << err;
-        EXPECT_EQ(out, expected);
+        EXPECT_EQ(way.out == "-" ? out : FileBytes(way.out), expected);
     }
 }
 
@@ -219,7 +227,7 @@ Bytes Unmarked() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Forms, ConvertInMemoryTest,
+    Forms, ConvertLibraryFormTest,
     ::testing::Values(Form{"padded_rows", mirrowen_test::Bitmap(5, 3)},
                       Form{"header_of_108_bytes", mirrowen_test::Bitmap(3, 2, WithHeader(108))},
                       Form{"colour_table", mirrowen_test::Bitmap(3, 2, WithTable(16))},
@@ -283,7 +291,7 @@ struct Refusal {
     const char* name;
     Bytes source;              // empty: the chart
     std::string destination;   // "@": the source itself; "=NAME": a hard link to it
-    std::vector<std::string> err;
+    std::vector<std::string> err;  // "@" in them: the input's name
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
@@ -292,13 +300,42 @@ class ConvertRefusalTest : public ::testing::TestWithParam<Refusal> {};
 
 // A 4 x 2 bitmap of another form than the standard one.
 Bytes OfForm(std::uint32_t headerSize, std::uint16_t bits, std::uint32_t compression,
-             std::optional<std::uint32_t> pixelOffset = std::nullopt) {
+             std::optional<std::uint32_t> pixelOffset = std::nullopt, bool topDown = false) {
     mirrowen_test::BitmapForm form;
     form.headerSize = headerSize;
     form.bitsPerPixel = bits;
     form.compression = compression;
     form.pixelOffset = pixelOffset;
+    form.topDown = topDown;
+    form.paletteEntries = bits <= 8 ? 1u << bits : 0;
     return mirrowen_test::Bitmap(4, 2, form);
+}
+
+// A 4 x 2 8-bit bitmap with a palette of `entries` colours.
+Bytes Palette8(std::uint32_t entries) {
+    mirrowen_test::BitmapForm form;
+    form.bitsPerPixel = 8;
+    form.paletteEntries = entries;
+    return mirrowen_test::Bitmap(4, 2, form);
+}
+
+// A 16-bit bitmap whose bit fields are `masks`.
+Bytes WithMasks(std::array<std::uint32_t, 4> masks) {
+    mirrowen_test::BitmapForm form;
+    form.headerSize = 56;
+    form.bitsPerPixel = 16;
+    form.compression = 3;
+    form.masks = masks;
+    return mirrowen_test::Bitmap(4, 2, form);
+}
+
+// `text` with "@" replaced by `name`.
+std::string Named(std::string text, const std::string& name) {
+    const std::size_t at = text.find('@');
+    if (at != std::string::npos) {
+        text.replace(at, 1, name);
+    }
+    return text;
 }
 
 // A refusal is one line naming both files and why; the destination is not
@@ -325,13 +362,15 @@ TEST_P(ConvertRefusalTest, ExplainsAndWritesNothing) {
     }
     std::string err;
     EXPECT_EQ(RunCommand({"convert", source, destination, "--cct", "5000"}, nullptr, &err), 1);
-    EXPECT_EQ(err.rfind("mirrowen convert: cannot convert " + source + " to " + destination + ": ",
+    EXPECT_EQ(err.rfind("mirrowen convert: cannot convert " + Quoted(source) + " to " +
+                            Quoted(destination) + ": ",
                         0),
               0u)
         << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     for (const std::string& part : c.err) {
-        EXPECT_NE(err.find(part), std::string::npos) << "missing: " << part << "\n" << err;
+        EXPECT_NE(err.find(Named(part, Quoted(source))), std::string::npos)
+            << "missing: " << part << "\n" << err;
     }
     EXPECT_EQ(FileBytes(source), before);
     if (c.destination[0] != '@' && c.destination[0] != '=') {
@@ -349,51 +388,56 @@ TEST_P(ConvertRefusalTest, ExplainsAndWritesNothing) {
               0u)
         << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
-    for (std::string part : c.err) {
-        const std::size_t name = part.find("source.bmp");
-        if (name != std::string::npos) {
-            part.replace(name, std::string("source.bmp").size(), "standard input");
-        }
-        EXPECT_NE(err.find(part), std::string::npos) << "missing: " << part << "\n" << err;
+    for (const std::string& part : c.err) {
+        EXPECT_NE(err.find(Named(part, "standard input")), std::string::npos)
+            << "missing: " << part << "\n" << err;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ConvertRefusalTest,
     ::testing::Values(
-        // Why the converter refused a bitmap, from its header.
+        // Why a bitmap is refused, from its header.
         Refusal{"short_bitmap", {'B', 'M', 1, 2, 3}, "out.bmp",
-                {"source.bmp is not a bitmap file it can read (result -1)"}},
+                {"@ is not a bitmap file it can read"}},
         Refusal{"unmarked_bytes", Bytes(60, 'x'), "out.bmp",
-                {"source.bmp is not a bitmap file it can read"}},
-        Refusal{"32_bits", OfForm(124, 32, 3), "out.bmp",
-                {"source.bmp is a 32-bit bitmap; only uncompressed 24-bit bitmaps can be "
-                 "converted (result -1)"}},
-        Refusal{"8_bits", OfForm(40, 8, 1), "out.bmp", {"source.bmp is an 8-bit bitmap"}},
-        Refusal{"compressed", OfForm(40, 24, 4), "out.bmp",
-                {"source.bmp is a compressed bitmap (JPEG); only uncompressed 24-bit bitmaps"}},
+                {"@ is not a bitmap file it can read"}},
+        Refusal{"64_bits", OfForm(124, 64, 0), "out.bmp",
+                {"@ is a 64-bit bitmap; bitmaps of 1, 4, 8, 16, 24 and 32 bits per pixel"}},
+        Refusal{"rle8_at_4_bits", OfForm(40, 4, 1), "out.bmp",
+                {"@ is a 4-bit bitmap with RLE8, which do not go together"}},
+        Refusal{"top_down_rle", OfForm(40, 8, 1, std::nullopt, true), "out.bmp",
+                {"@ is a top-down bitmap with RLE8, which the format does not allow"}},
+        Refusal{"jpeg_in_a_bitmap", OfForm(40, 0, 4), "out.bmp",
+                {"@ holds a JPEG image, which only printers take from a bitmap; convert the "
+                 "JPEG file itself"}},
+        Refusal{"png_in_a_bitmap", OfForm(124, 0, 5), "out.bmp", {"@ holds a PNG image"}},
         Refusal{"os2_header", OfForm(12, 24, 0), "out.bmp",
-                {"source.bmp has an OS/2 bitmap header"}},
-        Refusal{"top_down", mirrowen_test::Bitmap(4, -2), "out.bmp",
-                {"source.bmp is a top-down bitmap"}},
+                {"@ has an OS/2 bitmap header; only bitmaps with a Windows information header "
+                 "can be converted"}},
+        Refusal{"overlapping_masks", WithMasks({0x7C00, 0x07E0, 0x001F, 0}), "out.bmp",
+                {"@ has bit fields that cannot be converted (red 0x00007C00, green 0x000007E0, "
+                 "blue 0x0000001F, alpha 0x00000000): each must be one run of at most 8 bits"}},
+        Refusal{"mask_of_ten_bits", WithMasks({0xFFC0, 0x0038, 0x0007, 0}), "out.bmp",
+                {"@ has bit fields that cannot be converted"}},
         Refusal{"pixels_beyond_the_end", OfForm(40, 24, 0, 5000), "out.bmp",
-                {"is damaged: its pixel data offset 5000 lies beyond its end"}},
+                {"@ is damaged: its pixel data offset 5000 lies beyond its end"}},
         Refusal{"rows_cut", mirrowen_test::CutTo(mirrowen_test::Bitmap(4, 2), 60), "out.bmp",
-                {"is cut short: its header asks for 78 bytes, the file has 60"}},
+                {"@ is cut short: its header asks for 78 bytes, the file has 60"}},
+        Refusal{"palette_rows_cut", mirrowen_test::CutTo(Palette8(16), 120), "out.bmp",
+                {"@ is cut short: its header asks for 126 bytes, the file has 120"}},
         Refusal{"too_high", mirrowen_test::Bitmap(0, 100001), "out.bmp",
-                {"source.bmp is 0 x 100001 pixels"}},
-        // In memory, for another format: the same reason.
-        Refusal{"32_bits_to_png", OfForm(124, 32, 3), "out.png",
-                {"source.bmp is a 32-bit bitmap; only uncompressed 24-bit bitmaps can be "
-                 "converted (result -1)"}},
-        // The library's 13, told from access denied by the command's own look.
+                {"@ is 0 x 100001 pixels"}},
+        // For another format: the same reason.
+        Refusal{"64_bits_to_png", OfForm(124, 64, 0), "out.png", {"@ is a 64-bit bitmap"}},
+        // The output is the input, by any name.
         Refusal{"own_source", {}, "@",
-                {"the destination is the source file, which is left unchanged (result 13)"}},
+                {"the output is the input file itself; write to another file"}},
         Refusal{"own_source_through_a_link", {}, "=link.bmp",
-                {"the destination is the source file, which is left unchanged (result 13)"}},
+                {"the output is the input file itself"}},
         Refusal{"own_source_through_a_link_in_another_format", {}, "=link.png",
                 {"the output is the input file itself"}},
-        Refusal{"missing_folder", {}, "none/out.png", {"none/out.png cannot be written: "}}),
+        Refusal{"missing_folder", {}, "none/out.png", {"none/out.png' cannot be written: "}}),
     [](const ::testing::TestParamInfo<Refusal>& p) { return p.param.name; });
 
 #ifndef _WIN32
@@ -459,31 +503,72 @@ TEST_P(ConvertUnreachableTest, SaysWhy) {
         EXPECT_EQ(RunCommand({"convert", source, destination, "--cct", "5000"}, nullptr, &err), 1);
     }
     fs::permissions(dir.File("closed"), fs::perms::owner_all);
-    EXPECT_EQ(err.rfind("mirrowen convert: cannot convert " + source + " to " + destination + ": ",
+    EXPECT_EQ(err.rfind("mirrowen convert: cannot convert " + Quoted(source) + " to " +
+                            Quoted(destination) + ": ",
                         0),
               0u)
         << err;
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
-    EXPECT_EQ(err.find("the destination is the source"), std::string::npos) << err;
+    EXPECT_EQ(err.find("the input file itself"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(destination));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ConvertUnreachableTest,
     ::testing::Values(
-        // The library's 13 for a file it may not open is access denied.
         Unreachable{"source_locked", "locked", "out.bmp",
-                    "the source or the destination file could not be opened: Permission denied "
-                    "(result 13)"},
+                    "source.bmp' cannot be opened: Permission denied"},
         Unreachable{"destination_in_a_closed_folder", "", "closed/out.bmp",
-                    "the source or the destination file could not be opened: Permission denied "
-                    "(result 13)"},
-        // The library's -1 for a folder: the command says it cannot read it.
+                    "closed/out.bmp' cannot be written: cannot make a new file in "},
         Unreachable{"source_a_folder", "folder", "out.bmp",
-                    "source.bmp cannot be read: Is a directory (result -1)"},
+                    "source.bmp' is a folder, not an image file"},
         Unreachable{"source_locked_for_another_format", "locked", "out.png",
-                    "source.bmp cannot be read: Permission denied"}),
+                    "source.bmp' cannot be opened: Permission denied"}),
     [](const ::testing::TestParamInfo<Unreachable>& p) { return p.param.name; });
+#endif
+
+#ifndef _WIN32
+struct Told {
+    const char* name;
+    std::string source;       // in the scratch folder; "": the chart there
+    std::string destination;  // in the scratch folder, or a device
+    std::string reason;
+};
+
+void PrintTo(const Told& c, std::ostream* os) { *os << c.name; }
+
+class ConvertMessageTest : public ::testing::TestWithParam<Told> {};
+
+// Each failure is told as what it is, in one line.
+TEST_P(ConvertMessageTest, NamesWhatItIs) {
+    const Told& c = GetParam();
+    ScratchDirectory dir;
+    ASSERT_EQ(RunCommand({"chart", "-q", dir.File("chart.bmp")}), 0);
+    const std::string source = dir.File(c.source.empty() ? "chart.bmp" : c.source);
+    const std::string destination =
+        c.destination[0] == '/' ? c.destination : dir.File(c.destination);
+    std::string err;
+    EXPECT_EQ(RunCommand({"convert", source, destination, "--cct", "1"}, nullptr, &err), 1);
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+}
+
+const std::string kLongName(300, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConvertMessageTest,
+    ::testing::Values(
+        Told{"missing_input", "none.png", "out.png", "none.png' does not exist"},
+        // The name shown cut to its first 60 bytes.
+        Told{"input_name_too_long", kLongName + ".bmp", "out.bmp",
+             "nnn...' is too long for this system (File name too long)"},
+        Told{"output_name_too_long", "", kLongName + ".bmp",
+             kLongName + ".bmp' cannot be written: File name too long"},
+        Told{"disk_full", "", "/dev/full",
+             "'/dev/full' cannot be written: No space left on device"},
+        Told{"output_under_a_file", "", "chart.bmp/out.bmp",
+             "chart.bmp/out.bmp' cannot be written: Not a directory"}),
+    [](const ::testing::TestParamInfo<Told>& p) { return p.param.name; });
 #endif
 
 // Where the command was built without a format's library, it says so.
@@ -505,7 +590,7 @@ TEST(ConvertRefusalTest, NamesAMissingLibrary) {
     EXPECT_EQ(RunCommand({"convert", dir.File("in.png"), dir.File("out.bmp"), "--cct=1"}, nullptr,
                          &err),
               1);
-    EXPECT_NE(err.find("in.png is a PNG file, which this build of mirrowen was made without "
+    EXPECT_NE(err.find("in.png' is a PNG file, which this build of mirrowen was made without "
                        "libpng"),
               std::string::npos)
         << err;
@@ -536,10 +621,11 @@ TEST(ConvertSeveralTest, WritesEachIntoTheFolder) {
     EXPECT_EQ(FileBytes(inFolder("b.bmp")), expected);
     EXPECT_FALSE(std::filesystem::exists(inFolder("missing.bmp")));
     for (const std::string& part :
-         {"converted " + dir.File("a.bmp") + " to " + inFolder("a.bmp") + " at setting 5000",
-          "mirrowen convert: cannot convert " + dir.File("missing.bmp"),
-          inFolder("a.bmp") + " is written from an earlier input already",
-          std::string("converted 2 of 4 files into ") + folder + "\n"}) {
+         {"converted " + Quoted(dir.File("a.bmp")) + " to " + Quoted(inFolder("a.bmp")) +
+              " at setting 5000",
+          "mirrowen convert: cannot convert " + Quoted(dir.File("missing.bmp")),
+          Quoted(inFolder("a.bmp")) + " is written from an earlier input already",
+          std::string("converted 2 of 4 files into ") + Quoted(folder) + "\n"}) {
         EXPECT_NE(err.find(part), std::string::npos) << "missing: " << part << "\n" << err;
     }
     // Without a terminal there is no progress bar to redraw.
@@ -562,12 +648,72 @@ TEST(ConvertSeveralTest, DrawsProgressOnATerminal) {
     EXPECT_NE(err.find("b.bmp\r\x1b[K"), std::string::npos) << err;
     // The bar is gone at the end; what stays is the summary.
     EXPECT_NE(err.find("\r\x1b[Kconverted 2 of 2 files into "), std::string::npos) << err;
-    EXPECT_EQ(err.find("converted " + dir.File("a.bmp")), std::string::npos) << err;
+    EXPECT_EQ(err.find("converted " + Quoted(dir.File("a.bmp"))), std::string::npos) << err;
     // One file needs no bar, terminal or not.
     ASSERT_EQ(RunWithStreams({"convert", dir.File("a.bmp"), dir.File("c.bmp"), "--cct", "1"}, {},
                              &out, &err, true),
               0);
     EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+}
+
+// The decoder works on a thread of its own beside the encoder, handing
+// bands over (under ThreadSanitizer too): whole conversions, a decoder that
+// fails half way, and an encoder whose output fails, each as often as
+// needed to meet the threads in every order.
+TEST(ConvertConcurrencyTest, DecoderAndEncoderShareOnlyBands) {
+    if (mirrowen_cli::FindCodec(mirrowen_cli::ImageFormat::kPng) == nullptr ||
+        mirrowen_cli::FindCodec(mirrowen_cli::ImageFormat::kJpeg) == nullptr) {
+        GTEST_SKIP() << "this build lacks the libraries for PNG and JPEG";
+    }
+    ScratchDirectory dir;
+    ASSERT_EQ(RunCommand({"chart", "-q", dir.File("chart.png")}), 0);
+    // Large enough that the encoder writes while the decoder still reads.
+    mirrowen_test::WriteBytes(dir.File("large.bmp"), mirrowen_test::Bitmap(1200, 300));
+    ASSERT_EQ(RunCommand({"convert", "-q", dir.File("large.bmp"), dir.File("large.png"), "--cct",
+                          "0"}),
+              0);
+    Bytes cut = FileBytes(dir.File("chart.png"));
+    cut.resize(cut.size() / 2);
+    mirrowen_test::WriteBytes(dir.File("cut.png"), cut);
+    for (int round = 0; round < 4; ++round) {
+        std::string err;
+        EXPECT_EQ(RunCommand({"convert", "-q", dir.File("chart.png"), dir.File("out.jpg"),
+                              "--cct", "5000"},
+                             nullptr, &err),
+                  0)
+            << err;
+        EXPECT_EQ(RunCommand({"convert", "-q", dir.File("out.jpg"), dir.File("out.png"), "--cct",
+                              "5000"},
+                             nullptr, &err),
+                  0)
+            << err;
+        EXPECT_EQ(RunCommand({"convert", dir.File("cut.png"), dir.File("cut.jpg"), "--cct", "1"},
+                             nullptr, &err),
+                  1);
+        EXPECT_NE(err.find("cut.png' is cut short"), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("cut.jpg")));
+        // Through pipes, standard input tied to standard output as std::cin
+        // is to std::cout: the decoder's reads must not flush the output
+        // that the encoder writes.
+        const Bytes png = FileBytes(dir.File("large.png"));
+        std::istringstream in(std::string(png.begin(), png.end()));
+        std::ostringstream out;
+        std::ostringstream errors;
+        in.tie(&out);
+        EXPECT_EQ(mirrowen_cli::RunMirrowen({"convert", "-q", "-", "-", "--cct", "5000"},
+                                            mirrowen_cli::Console{in, out, errors, false}),
+                  0)
+            << errors.str();
+        EXPECT_EQ(out.str().compare(0, 4, "\x89PNG"), 0);
+#ifndef _WIN32
+        EXPECT_EQ(RunCommand({"convert", dir.File("large.png"), "/dev/full", "--cct", "1"},
+                             nullptr, &err),
+                  1);
+        EXPECT_NE(err.find("'/dev/full' cannot be written: No space left on device"),
+                  std::string::npos)
+            << err;
+#endif
+    }
 }
 
 }  // namespace

@@ -1,22 +1,30 @@
 // SPDX-License-Identifier: MIT
 // mirrowen convert with PNG, JPEG and TIFF files that ImageMagick writes and
 // reads back: the pixels are the bitmap path's result for the same colours,
-// alpha stays, profile, resolution, Exif, XMP, PNG colour chunks and TIFF
-// orientation and alpha kind are kept, and what cannot be converted is
-// refused.
+// alpha stays, profile, resolution, Exif (exactly one eXIf chunk, before or
+// after the pixels), XMP, PNG colour chunks, the orientation into every
+// format that holds it and TIFF alpha kind are kept, and what cannot be
+// converted is refused alike whether colour follow is on or off. PNG
+// outputs pass pngcheck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "chart_files.h"
-#include "cli/formats/codec.h"
+#include "cli/formats/codec_table.h"
+#include "cli/formats/core/codec.h"
+#include "hive_writer.h"
 #include "image_blocks.h"
 #include "image_magick.h"
+#include "settings/settings_keys.h"
+#include "test_bitmap.h"
 
 namespace {
 
@@ -57,6 +65,18 @@ int Convert(const std::string& from, const std::string& to, std::string* err = n
     mirrowen_cli::Arguments args = {"convert", from, to};
     args.insert(args.end(), kSettings.begin(), kSettings.end());
     return RunCommand(args, nullptr, err);
+}
+
+// Whether pngcheck finds `file` a sound PNG file (true where it is not
+// installed).
+bool PngcheckPasses(const std::string& file) {
+#ifdef MIRROWEN_PNGCHECK
+    return std::system((Quoted(MIRROWEN_PNGCHECK) + " -q " + Quoted(file) + " >/dev/null 2>&1")
+                           .c_str()) == 0;
+#else
+    (void)file;
+    return true;
+#endif
 }
 
 struct RoundTrip {
@@ -104,6 +124,9 @@ TEST_P(ImageRoundTripTest, GivesTheBitmapPathsPixels) {
     } else {
         EXPECT_EQ(got, expected);
     }
+    if (std::string(c.output) == "png") {
+        EXPECT_TRUE(PngcheckPasses(dir.File(output)));
+    }
     if (c.alpha) {
         EXPECT_EQ(MagickSamples(dir.File(output), "a", dir.File("ga")),
                   MagickSamples(source, "a", dir.File("sa")));
@@ -137,6 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"tiff_palette", {"tif", "-type Palette "}, "png", false},
         RoundTrip{"tiff_tiles", {"tif", "-define tiff:tile-geometry=64x48 "}, "png", false},
         RoundTrip{"tiff_planes", {"tif", "-interlace plane "}, "png", false},
+        RoundTrip{"tiff_planes_uncompressed_in_one_strip",
+                  {"tif", "-compress None -interlace plane -define tiff:rows-per-strip=256 "},
+                  "png",
+                  false},
+        RoundTrip{"tiff_planes_in_one_strip",
+                  {"tif", "-compress Zip -interlace plane -define tiff:rows-per-strip=256 "},
+                  "png",
+                  false},
         RoundTrip{"tiff_jpeg_ycbcr", {"tif", "-compress JPEG -colorspace YCbCr "}, "png", false},
         RoundTrip{"tiff_turned", {"tif", "-orient RightTop "}, "tif", false},
         RoundTrip{"jpeg_gray", {"jpg", "-colorspace Gray "}, "png", false},
@@ -246,9 +277,9 @@ Bytes PlainChart(const ScratchDirectory& dir, const std::string& format) {
 
 const Bytes kExifPrefix = {'E', 'x', 'i', 'f', 0, 0};
 
-Bytes ExifMarker() {
+// A JPEG file's APP1 marker data holding `exif`.
+Bytes ExifMarker(const Bytes& exif = mirrowen_test::TestExif()) {
     Bytes marker = kExifPrefix;
-    const Bytes exif = mirrowen_test::TestExif();
     marker.insert(marker.end(), exif.begin(), exif.end());
     return marker;
 }
@@ -468,7 +499,8 @@ TEST_P(ImageRefusalTest, ExplainsAndWritesNothing) {
     const std::string output = dir.File(std::string("out.") + c.output);
     std::string err;
     EXPECT_EQ(Convert(source, output, &err), 1);
-    EXPECT_EQ(err.rfind("mirrowen convert: cannot convert " + source + " to " + output + ": ", 0),
+    EXPECT_EQ(err.rfind("mirrowen convert: cannot convert '" + source + "' to '" + output + "': ",
+                        0),
               0u)
         << err;
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
@@ -480,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ImageRefusalTest,
     ::testing::Values(
         Refused{"png_16_bit", "png", "-depth 16 PNG48:", "png",
-                "source.png has 16 bits per channel"},
+                "source.png' has 16 bits per channel"},
         Refused{"tiff_16_bit", "tif", "-depth 16 ", "png", "16-bit samples"},
         Refused{"jpeg_cmyk", "jpg", "-colorspace CMYK ", "jpg", "is a CMYK image"},
         Refused{"tiff_cmyk", "tif", "-colorspace CMYK ", "tif", "is a CMYK image"},
@@ -489,16 +521,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "JPEG has no alpha channel"},
         Refused{"alpha_to_bitmap", "png", "-alpha set -channel A -fx 'i/w' +channel PNG32:", "bmp",
                 "bitmap has no alpha channel"},
-        Refused{"cut_png", "cut-png", "", "png", "is not a PNG image libpng can read"},
+        Refused{"cut_png", "cut-png", "", "png", "source.png' is cut short"},
         Refused{"cut_jpeg", "cut-jpg", "", "png", "is cut short or damaged"},
         Refused{"cut_tiff", "cut-tif", "", "png", "libtiff"},
-        // A TIFF stored turned or mirrored is written only as TIFF.
-        Refused{"tiff_turned_to_png", "tif", "-orient RightTop ", "png",
-                "the input is stored turned or mirrored (orientation 6), which only TIFF can keep"},
-        Refused{"tiff_mirrored_to_jpeg", "tif", "-orient TopRight ", "jpg",
-                "the input is stored turned or mirrored (orientation 2), which only TIFF can keep"},
-        Refused{"tiff_turned_to_bitmap", "tif", "-orient LeftBottom ", "bmp",
-                "the input is stored turned or mirrored (orientation 8), which only TIFF can keep"},
         // Premultiplied alpha: PNG cannot hold it, JPEG and bitmaps hold no alpha.
         Refused{"tiff_premultiplied_to_png", "tif",
                 "-alpha set -channel A -fx 'i/w' +channel -define tiff:alpha=associated ", "png",
@@ -507,5 +532,317 @@ INSTANTIATE_TEST_SUITE_P(
                 "-alpha set -channel A -fx 'i/w' +channel -define tiff:alpha=associated ", "jpg",
                 "JPEG has no alpha channel to keep the input's in; write PNG or TIFF instead"}),
     [](const ::testing::TestParamInfo<Refused>& p) { return p.param.name; });
+
+// The input of an orientation case, made from the chart.
+enum class Oriented { kTiff, kJpegExif, kPngExifAfterData };
+
+struct Orientation {
+    const char* name;
+    Oriented input;
+    std::string tiffOptions;  // for kTiff: how ImageMagick writes it turned
+    const char* output;       // the output's extension
+    bool fromPipe;            // the input through standard input
+    std::string expected;     // TIFF's name of the orientation, or Exif's number
+};
+
+void PrintTo(const Orientation& c, std::ostream* os) { *os << c.name; }
+
+class ImageOrientationTest : public ::testing::TestWithParam<Orientation> {
+protected:
+    ScratchDirectory dir_;
+};
+
+// A JPEG file whose Exif marker holds `exif`, for ImageMagick to read the
+// Exif data that a PNG output's eXIf chunk holds.
+std::string ExifInJpeg(const ScratchDirectory& dir, const Bytes& exif) {
+    const std::string file = dir.File("exif-holder.jpg");
+    mirrowen_test::WriteBytes(file, mirrowen_test::WithJpegMarker(PlainChart(dir, "jpg"), 1,
+                                                                  ExifMarker(exif)));
+    return file;
+}
+
+// The orientation of an output as ImageMagick reads it: a TIFF file's tag,
+// a JPEG file's Exif, or a PNG file's only eXIf chunk.
+std::string OutputOrientation(const ScratchDirectory& dir, const std::string& file) {
+    const std::string extension = std::filesystem::path(file).extension().string();
+    if (extension == ".tif") {
+        return MagickInfo(file, "", "%[orientation]");
+    }
+    if (extension == ".jpg") {
+        return MagickInfo(file, "", "%[EXIF:Orientation]");
+    }
+    const std::vector<Bytes> exif = mirrowen_test::PngChunks(FileBytes(file), "eXIf");
+    EXPECT_EQ(exif.size(), 1u) << "exactly one eXIf chunk";
+    return exif.empty() ? "" : MagickInfo(ExifInJpeg(dir, exif[0]), "", "%[EXIF:Orientation]");
+}
+
+// The orientation goes into every format that holds it: TIFF's tag, Exif
+// in PNG and JPEG, from a TIFF tag or from Exif data before or after the
+// pixels; the Exif data itself stays where there was some.
+TEST_P(ImageOrientationTest, KeepsItInEveryFormatThatHoldsIt) {
+    const Orientation& c = GetParam();
+    const std::string output = dir_.File(std::string("out.") + c.output);
+    const std::string format = c.input == Oriented::kTiff       ? "tif"
+                               : c.input == Oriented::kJpegExif ? "jpg"
+                                                                : "png";
+    if (!Supported("x." + format) || !Supported(output) || !Supported("x.jpg")) {
+        GTEST_SKIP() << "this build lacks the format's library";
+    }
+    std::string source;
+    if (c.input == Oriented::kTiff) {
+        source = MakeInput(dir_, {"tif", c.tiffOptions}, "source");
+    } else {
+        source = dir_.File("source." + format);
+        const Bytes exif = mirrowen_test::TestExif(6);
+        if (c.input == Oriented::kJpegExif) {
+            mirrowen_test::WriteBytes(source, mirrowen_test::WithJpegMarker(PlainChart(dir_, "jpg"),
+                                                                            1, ExifMarker(exif)));
+        } else {
+            const std::vector<mirrowen_test::PngChunk> chunks = {{"eXIf", exif}};
+            mirrowen_test::WriteBytes(
+                source, mirrowen_test::WithPngChunksAtEnd(PlainChart(dir_, "PNG24:"), chunks));
+        }
+    }
+    const std::string from = c.fromPipe ? std::string("-") : source;
+    mirrowen_cli::Arguments args = {"convert", from, output};
+    args.insert(args.end(), kSettings.begin(), kSettings.end());
+    const Bytes in = c.fromPipe ? FileBytes(source) : Bytes{};
+    std::istringstream input(std::string(in.begin(), in.end()));
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(mirrowen_cli::RunMirrowen(args, mirrowen_cli::Console{input, out, err, false}), 0)
+        << err.str();
+    EXPECT_EQ(OutputOrientation(dir_, output), c.expected);
+    if (std::string(c.output) == "png") {
+        EXPECT_TRUE(PngcheckPasses(output));
+    }
+    if (c.input != Oriented::kTiff && std::string(c.output) != "tif") {
+        // The Exif data is the input's, the artist in it too.
+        std::string holder = output;
+        if (std::string(c.output) == "png") {
+            holder = ExifInJpeg(dir_, mirrowen_test::PngChunks(FileBytes(output), "eXIf").at(0));
+        }
+        EXPECT_EQ(MagickInfo(holder, "", "%[EXIF:Artist]"), "The Mirrowen authors");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ImageOrientationTest,
+    ::testing::Values(
+        Orientation{"tiff_turned_to_png", Oriented::kTiff, "-orient RightTop ", "png", false,
+                    "6"},
+        Orientation{"tiff_mirrored_to_jpeg", Oriented::kTiff, "-orient TopRight ", "jpg", false,
+                    "2"},
+        Orientation{"tiff_turned_from_a_pipe_to_jpeg", Oriented::kTiff, "-orient LeftBottom ",
+                    "jpg", true, "8"},
+        Orientation{"jpeg_exif_to_tiff", Oriented::kJpegExif, "", "tif", false, "RightTop"},
+        Orientation{"jpeg_exif_to_png", Oriented::kJpegExif, "", "png", false, "6"},
+        Orientation{"png_exif_after_the_pixels_to_png", Oriented::kPngExifAfterData, "", "png",
+                    false, "6"},
+        Orientation{"png_exif_after_the_pixels_to_jpeg", Oriented::kPngExifAfterData, "", "jpg",
+                    false, "6"},
+        Orientation{"png_exif_after_the_pixels_from_a_pipe_to_jpeg",
+                    Oriented::kPngExifAfterData, "", "jpg", true, "6"},
+        Orientation{"png_exif_after_the_pixels_to_tiff", Oriented::kPngExifAfterData, "", "tif",
+                    false, "RightTop"}),
+    [](const ::testing::TestParamInfo<Orientation>& p) { return p.param.name; });
+
+// Into a bitmap, which has no place for it, the orientation is lost with a
+// warning line; the conversion succeeds.
+TEST(ImageOrientationTest, WarnsThatABitmapDoesNotKeepIt) {
+    if (!Supported("x.tif")) {
+        GTEST_SKIP() << "this build lacks the format's library";
+    }
+    ScratchDirectory dir;
+    const std::string source = MakeInput(dir, {"tif", "-orient RightTop "}, "source");
+    std::string err;
+    ASSERT_EQ(Convert(source, dir.File("out.bmp"), &err), 0) << err;
+    EXPECT_NE(err.find("mirrowen convert: WARNING: '" + source + "' to '" + dir.File("out.bmp") +
+                       "': the orientation (6, turned a quarter clockwise) is not kept"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("\nconverted '" + source), std::string::npos) << err;
+}
+
+// Exif data from a JPEG file, or before or after a PNG file's pixels, makes
+// exactly one eXIf chunk, where it was.
+TEST(ImageExifChunkTest, WritesExactlyOne) {
+    if (!Supported("x.png") || !Supported("x.jpg")) {
+        GTEST_SKIP() << "this build lacks the format's library";
+    }
+    ScratchDirectory dir;
+    const Bytes exif = mirrowen_test::TestExif();
+    const Bytes plain = PlainChart(dir, "PNG24:");
+    struct Case {
+        const char* name;
+        Bytes source;
+        std::string extension;
+        bool afterData;
+    };
+    for (const Case& c :
+         {Case{"jpeg", mirrowen_test::WithJpegMarker(PlainChart(dir, "jpg"), 1, ExifMarker()),
+               "jpg", false},
+          Case{"png_before", mirrowen_test::WithPngChunks(plain, {{"eXIf", exif}}), "png", false},
+          Case{"png_after", mirrowen_test::WithPngChunksAtEnd(plain, {{"eXIf", exif}}), "png",
+               true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string source = dir.File("source." + c.extension);
+        mirrowen_test::WriteBytes(source, c.source);
+        ASSERT_EQ(Convert(source, dir.File("out.png")), 0);
+        const Bytes out = FileBytes(dir.File("out.png"));
+        EXPECT_EQ(mirrowen_test::PngChunks(out, "eXIf"), std::vector<Bytes>{exif});
+        const std::vector<std::string> types = mirrowen_test::PngChunkTypes(out);
+        const auto at = std::find(types.begin(), types.end(), "eXIf");
+        const auto data = std::find(types.begin(), types.end(), "IDAT");
+        EXPECT_EQ(at > data, c.afterData);
+        EXPECT_TRUE(PngcheckPasses(dir.File("out.png")));
+    }
+}
+
+struct Empty {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    const char* output;
+};
+
+void PrintTo(const Empty& c, std::ostream* os) { *os << c.name; }
+
+class ImageEmptyTest : public ::testing::TestWithParam<Empty> {};
+
+// A bitmap without pixels is kept as a bitmap, with the bytes BmpPathConvert
+// gives it, and refused for formats that cannot hold it, never written as
+// a file that no reader takes.
+TEST_P(ImageEmptyTest, IsKeptOnlyWhereTheFormatHoldsIt) {
+    const Empty& c = GetParam();
+    const std::string output = std::string("out.") + c.output;
+    if (!Supported(output)) {
+        GTEST_SKIP() << "this build lacks the format's library";
+    }
+    ScratchDirectory dir;
+    const std::string source = dir.File("source.bmp");
+    mirrowen_test::WriteBytes(source, mirrowen_test::Bitmap(c.width, c.height));
+    std::string err;
+    if (std::string(c.output) == "bmp") {
+        ASSERT_EQ(Convert(source, dir.File(output), &err), 0) << err;
+        RgbTriple factors = {0.9, 0.95, 1};
+        ASSERT_EQ(BmpPathConvert(source.c_str(), dir.File("expected.bmp").c_str(), &factors, 5000),
+                  0);
+        EXPECT_EQ(FileBytes(dir.File(output)), FileBytes(dir.File("expected.bmp")));
+        return;
+    }
+    EXPECT_EQ(Convert(source, dir.File(output), &err), 1);
+    EXPECT_NE(err.find("cannot hold an image of " + std::to_string(c.width) + " x " +
+                       std::to_string(c.height) + " pixels; write a bitmap instead"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File(output)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImageEmptyTest,
+                         ::testing::Values(Empty{"no_rows_to_tiff", 4, 0, "tif"},
+                                           Empty{"no_columns_to_tiff", 0, 3, "tif"},
+                                           Empty{"no_rows_to_png", 4, 0, "png"},
+                                           Empty{"no_rows_to_jpeg", 4, 0, "jpg"},
+                                           Empty{"no_rows_to_bitmap", 4, 0, "bmp"},
+                                           Empty{"no_columns_to_bitmap", 0, 3, "bmp"}),
+                         [](const ::testing::TestParamInfo<Empty>& p) { return p.param.name; });
+
+struct Off {
+    const char* name;
+    std::string source;  // "text", "cut-png", "cmyk-jpg", "png", "bitmap32", "empty-bmp"
+    const char* output;
+    std::string reason;  // "" when it is copied
+};
+
+void PrintTo(const Off& c, std::ostream* os) { *os << c.name; }
+
+class ImageColourFollowOffTest : public ::testing::TestWithParam<Off> {};
+
+// The source of a colour-follow-off case; its path.
+std::string MakeOffSource(const ScratchDirectory& dir, const std::string& kind) {
+    if (kind == "text") {
+        std::string text;
+        while (text.size() < 300) {
+            text += "Not an image: a note of colour temperatures.\n";
+        }
+        mirrowen_test::WriteBytes(dir.File("source.txt"), Bytes(text.begin(), text.end()));
+        return dir.File("source.txt");
+    }
+    if (kind == "cut-png") {
+        Bytes png = PlainChart(dir, "PNG24:");
+        png.resize(png.size() / 2);
+        mirrowen_test::WriteBytes(dir.File("source.png"), png);
+        return dir.File("source.png");
+    }
+    if (kind == "cmyk-jpg") {
+        return MakeInput(dir, {"jpg", "-colorspace CMYK "}, "source");
+    }
+    if (kind == "png") {
+        return MakeInput(dir, {"png", "PNG24:"}, "source");
+    }
+    mirrowen_test::BitmapForm form;
+    form.headerSize = 124;
+    form.bitsPerPixel = 32;
+    form.compression = 3;
+    form.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    mirrowen_test::WriteBytes(dir.File("source.bmp"), kind == "empty-bmp"
+                                                          ? mirrowen_test::Bitmap(4, 0)
+                                                          : mirrowen_test::Bitmap(5, 3, form));
+    return dir.File("source.bmp");
+}
+
+// With colour follow off, a file is copied (or written in the other format)
+// only when a conversion would take it: the others are refused for the
+// same reason, in the same words, as when colour follow is on.
+TEST_P(ImageColourFollowOffTest, CopiesOnlyWhatWouldBeConverted) {
+    const Off& c = GetParam();
+    // The format the source is read in: text is taken for a bitmap.
+    const std::string extension = c.source.find("png") != std::string::npos   ? "png"
+                                  : c.source.find("jpg") != std::string::npos ? "jpg"
+                                                                              : "bmp";
+    if (!Supported("x." + extension) || !Supported(std::string("x.") + c.output)) {
+        GTEST_SKIP() << "this build lacks the format's library";
+    }
+    ScratchDirectory dir;
+    const std::string source = MakeOffSource(dir, c.source);
+    const std::string output = dir.File(std::string("out.") + c.output);
+    std::string onErr;
+    const int on = Convert(source, output, &onErr);
+    std::filesystem::remove(output);
+    std::string err;
+    {
+        const std::unique_ptr<mirrowen_test::HiveWriter> settings =
+            mirrowen_test::MakeHiveWriter();
+        settings->SetDword(mirrowen::Hive::kCurrentUser, mirrowen::kColorFollowKey,
+                           mirrowen::kModeValue, 0);
+        EXPECT_EQ(RunCommand({"convert", source, output}, nullptr, &err), c.reason.empty() ? 0 : 1);
+    }
+    if (c.reason.empty()) {
+        EXPECT_EQ(on, 0) << onErr;
+        if (std::string(c.output) == extension) {
+            EXPECT_NE(err.find("colour follow is off: copied"), std::string::npos) << err;
+            EXPECT_EQ(FileBytes(output), FileBytes(source));
+        }
+        return;
+    }
+    EXPECT_EQ(on, 1);
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(err, onErr);
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImageColourFollowOffTest,
+    ::testing::Values(
+        Off{"text_file", "text", "bmp", "source.txt' is not a bitmap file it can read"},
+        Off{"text_file_to_png", "text", "png", "source.txt' is not a bitmap file it can read"},
+        Off{"cut_png", "cut-png", "png", "source.png' is cut short"},
+        Off{"cmyk_jpeg", "cmyk-jpg", "jpg", "source.jpg' is a CMYK image"},
+        Off{"empty_bitmap_to_tiff", "empty-bmp", "tif", "a TIFF file cannot hold an image"},
+        Off{"png_copied", "png", "png", ""},
+        Off{"png_into_tiff", "png", "tif", ""},
+        Off{"bitmap_of_32_bits_copied", "bitmap32", "bmp", ""}),
+    [](const ::testing::TestParamInfo<Off>& p) { return p.param.name; });
 
 }  // namespace

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Windows: file names beyond the ANSI code page. mirrowen.exe carries a
-// manifest that makes UTF-8 its code page, so that any name reaches the
-// library intact; run in a process without that manifest (this test
-// program), the command passes names through the code page where it can and
-// says so where it cannot.
+// manifest that makes UTF-8 its code page and takes its arguments as wide
+// text; the command opens its files through the wide-character functions,
+// so that any name works, in a process without that manifest too (this
+// test program).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -83,7 +83,8 @@ TEST(UnicodeNamesTest, TheCommandTakesAnyName) {
               0u)
         << err;
     // The status line names the files in UTF-8.
-    EXPECT_NE(err.find("converted " + kName + ".bmp to " + kName + "-warm.bmp at setting 5000"),
+    EXPECT_NE(err.find("converted '" + kName + ".bmp' to '" + kName +
+                       "-warm.bmp' at setting 5000"),
               std::string::npos)
         << err;
     const std::filesystem::path warm = std::filesystem::path(folder) / (kWideName + L"-warm.bmp");
@@ -108,24 +109,21 @@ TEST(UnicodeNamesTest, PipesCarryBinaryImages) {
     EXPECT_NE(err.find("converted standard input to standard output"), std::string::npos) << err;
 }
 
-TEST(UnicodeNamesTest, WithoutTheManifestNamesOutsideTheCodePageAreRefused) {
+TEST(UnicodeNamesTest, WithoutTheManifestAnyNameWorksToo) {
     if (GetACP() == CP_UTF8) {
         GTEST_SKIP() << "this system's code page is UTF-8 already";
     }
     ScratchDirectory dir;
     const std::string chart = (std::filesystem::u8path(dir.Path()) / (kName + ".bmp")).u8string();
-    // The command's own files take any name.
+    const std::string warm =
+        (std::filesystem::u8path(dir.Path()) / (kName + "-warm.bmp")).u8string();
     ASSERT_EQ(RunCommand({"chart", "-q", chart}), 0);
     std::string err;
-    EXPECT_EQ(RunCommand({"convert", chart, dir.File("out.bmp"), "--cct", "1"}, nullptr, &err), 1);
-    EXPECT_NE(err.find("cannot be given to the library in this system's code page"),
-              std::string::npos)
-        << err;
-    // A name that the code page has goes through it.
-    const std::string latin = dir.File("caf\xC3\xA9.bmp");
-    ASSERT_EQ(RunCommand({"chart", "-q", latin}), 0);
-    EXPECT_EQ(RunCommand({"convert", latin, dir.File("out.bmp"), "--cct", "1"}, nullptr, &err), 0)
-        << err;
+    EXPECT_EQ(RunCommand({"convert", chart, warm, "--cct", "5000"}, nullptr, &err), 0) << err;
+    std::ifstream file(std::filesystem::u8path(warm), std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, ConvertedChartFile(5000, {1, 1, 1}));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The filter alone under cupsfilter: a PPD whose PWG and Apple raster go
-# through mirrowen, the filter in a private ServerBin, and pages of several
-# kinds in; what comes out must be the library's conversion of the 8-bit RGB
-# pages at the job's setting and the other pages unchanged.
+# The filter alone under cupsfilter: a driverless PPD whose PWG and Apple
+# raster go through mirrowen, and a driver PPD that runs it as the
+# pre-filter of CUPS raster; the filter in a private ServerBin, and pages of
+# several kinds in, in every raster form. What comes out, in the form that
+# went in, must be the library's conversion of the 8-bit RGB pages at the
+# job's setting and the other pages unchanged.
 #
 # cupsfilter_test.sh FILTER PRINT_CHECK WORK_DIR
 set -euo pipefail
@@ -26,7 +28,8 @@ cp "$filter" "$work/serverbin/filter/mirrowen"
 cat >"$work/cups-files.conf" <<CONF
 ServerBin $work/serverbin
 CONF
-cat >"$work/printer.ppd" <<'PPD'
+ppd_head() {
+    cat <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -45,8 +48,10 @@ cat >"$work/printer.ppd" <<'PPD'
 *Throughput: "1"
 *LandscapeOrientation: Plus90
 *TTRasterizer: Type42
-*cupsFilter2: "image/pwg-raster image/pwg-raster 0 mirrowen"
-*cupsFilter2: "image/urf image/urf 0 mirrowen"
+PPD
+}
+ppd_tail() {
+    cat <<'PPD'
 *OpenUI *PageSize: PickOne
 *DefaultPageSize: Letter
 *PageSize Letter: "<</PageSize[612 792]>>setpagedevice"
@@ -56,12 +61,26 @@ cat >"$work/printer.ppd" <<'PPD'
 *DefaultPaperDimension: Letter
 *PaperDimension Letter: "612 792"
 PPD
+}
+{
+    ppd_head
+    printf '%s\n' '*cupsFilter2: "image/pwg-raster image/pwg-raster 0 mirrowen"' \
+        '*cupsFilter2: "image/urf image/urf 0 mirrowen"'
+    ppd_tail
+} >"$work/driverless.ppd"
+{
+    ppd_head
+    printf '%s\n' '*cupsFilter: "application/vnd.cups-raster 0 -"' \
+        '*cupsPreFilter: "application/vnd.cups-raster 0 mirrowen"'
+    ppd_tail
+} >"$work/driver.ppd"
 
 failed=0
-# form, MIME type, job options, expected: "unchanged" or CCT RED GREEN BLUE
-while IFS='|' read -r form type options expected; do
+cups=application/vnd.cups-raster
+# form, MIME type, PPD, job options, expected: "unchanged" or CCT RED GREEN BLUE
+while IFS='|' read -r form type ppd options expected; do
     [ -n "$form" ] || continue
-    name="$form ${options:-(no options)}"
+    name="$form through $ppd.ppd ${options:-(no options)}"
     input="$work/in.$form"
     output="$work/out.$form"
     "$check" raster "$input" "$form" srgb_8 sgray_8 adobe-rgb_8 cmyk_8 srgb_16 rgb_8
@@ -69,10 +88,16 @@ while IFS='|' read -r form type options expected; do
     for option in $options; do
         option_args+=(-o "$option")
     done
-    if ! "$cupsfilter" -c "$work/cups-files.conf" -p "$work/printer.ppd" -e -i "$type" \
-        -m printer/test ${option_args[@]+"${option_args[@]}"} "$input" >"$output" 2>"$work/log"; then
+    if ! "$cupsfilter" -c "$work/cups-files.conf" -p "$work/$ppd.ppd" -e -i "$type" \
+        -m printer/test ${option_args[@]+"${option_args[@]}"} "$input" \
+        >"$output" 2>"$work/log"; then
         echo "FAILED: $name: cupsfilter failed"
         cat "$work/log"
+        failed=1
+        continue
+    fi
+    if [ "$(head -c 4 "$output")" != "$(head -c 4 "$input")" ]; then
+        echo "FAILED: $name: the output is not in the input's form"
         failed=1
         continue
     fi
@@ -83,11 +108,14 @@ while IFS='|' read -r form type options expected; do
         echo "FAILED: $name: $result"
         failed=1
     fi
-done <<'CASES'
-pwg|image/pwg-raster|mirrowen-color-follow=manual mirrowen-cct=4500|4500 0 0 0
-apple|image/urf|mirrowen-color-follow=manual mirrowen-cct=4500|4500 0 0 0
-pwg|image/pwg-raster|mirrowen-color-follow=manual|5000 1 1 1
-apple|image/urf|mirrowen-color-follow=off|unchanged
+done <<CASES
+pwg|image/pwg-raster|driverless|mirrowen-color-follow=manual mirrowen-cct=4500|4500 0 0 0
+apple|image/urf|driverless|mirrowen-color-follow=manual mirrowen-cct=4500|4500 0 0 0
+pwg|image/pwg-raster|driverless|mirrowen-color-follow=manual|5000 1 1 1
+apple|image/urf|driverless|mirrowen-color-follow=off|unchanged
+cups2|$cups|driver|MirrowenColorFollow=Manual MirrowenSetting=Custom.3500|3500 0 0 0
+cups3|$cups|driver|mirrowen-color-follow=manual mirrowen-cct=6000|6000 0 0 0
+cups2|$cups|driver|mirrowen-color-follow=manual mirrowen-cct=6000 ColorModel=KGray|unchanged
 CASES
 [ "$failed" = 0 ] && rm -rf "$work"
 exit "$failed"

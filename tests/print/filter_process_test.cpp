@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The filter program itself, run as CUPS runs it: its exit status and
-// messages, a cancel (SIGTERM) while it waits for input or output, a reader
-// that goes away, and a peak memory that does not grow with the page.
+// messages, CUPS raster before a driver, the queue's PPD defaults, page
+// accounting, an unusable settings file, a cancel (SIGTERM) while it waits
+// for input or output, a reader that goes away, and a peak memory that
+// follows neither the page's height nor its width.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -19,13 +22,30 @@
 #include <thread>
 #include <vector>
 
+#include "job_options.h"
 #include "scratch_directory.h"
 #include "target_program.h"
 #include "test_raster.h"
+#if defined(MIRROWEN_TEST_PPD)
+#include "test_ppd.h"
+#endif
 
 namespace {
 
+using mirrowen::kCctOption;
+using mirrowen::kFollowManual;
+using mirrowen::kFollowOff;
+using mirrowen::kFollowOption;
+using mirrowen::kSettingPpdOption;
 using mirrowen_test::Bytes;
+
+// Job options by the header's names.
+std::string Option(const char* name, const std::string& value) {
+    return std::string(name) + "=" + value;
+}
+std::string Manual(std::int32_t cct) {
+    return Option(kFollowOption, kFollowManual) + " " + Option(kCctOption, std::to_string(cct));
+}
 using mirrowen_test::RasterPage;
 using mirrowen_test::ScratchDirectory;
 
@@ -82,7 +102,7 @@ public:
     // Waits for the end; the exit code, or -signal when a signal ended it.
     int Wait() {
         int status = 0;
-        while (wait4(pid_, &status, 0, &usage_) < 0 && errno == EINTR) {
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
@@ -93,7 +113,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             int status = 0;
-            const pid_t done = wait4(pid_, &status, WNOHANG, &usage_);
+            const pid_t done = waitpid(pid_, &status, WNOHANG);
             if (done == pid_) {
                 pid_ = -1;
                 *code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
@@ -115,13 +135,34 @@ public:
         return text;
     }
 
-    long PeakKilobytes() const { return usage_.ru_maxrss; }
-
 private:
     pid_t pid_ = -1;
     int err_ = -1;
-    rusage usage_{};
 };
+
+// AddressSanitizer's own memory (its shadow, also of the line buffers that
+// libcups allocates and leaves untouched when it reads a header) counts in
+// a sanitized filter's peak, which then measures the sanitizer's memory.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The peak memory in KiB that the filter reports in its last DEBUG line
+// (its own VmHWM: the rusage of a spawned child also counts the parent's
+// memory before the exec), or -1.
+long ReportedPeak(const std::string& messages) {
+    const std::string mark = "; peak memory ";
+    const std::size_t at = messages.rfind(mark);
+    return at == std::string::npos ? -1 : std::atol(messages.c_str() + at + mark.size());
+}
 
 class FilterProgram : public testing::Test {
 protected:
@@ -133,10 +174,33 @@ protected:
     }
 
     // The environment CUPS gives a filter, nothing published.
-    std::vector<std::string> Environment(const std::string& finalType = "image/pwg-raster") const {
+    std::vector<std::string> Environment(const std::string& finalType = "image/pwg-raster",
+                                         const std::string& contentType = "application/pdf") const {
         return {"TMPDIR=" + scratch_.File("tmp"), "XDG_CONFIG_DIRS=" + scratch_.File("xdg"),
-                "FINAL_CONTENT_TYPE=" + finalType, "CONTENT_TYPE=application/pdf",
+                "FINAL_CONTENT_TYPE=" + finalType, "CONTENT_TYPE=" + contentType,
                 "PATH=/usr/bin:/bin"};
+    }
+
+    // Runs the filter on `input` (standard input, from a file) to a file.
+    struct Run {
+        int code = -1;
+        std::string messages;
+        Bytes output;
+    };
+    Run RunOn(const Bytes& input, const std::vector<std::string>& args,
+              const std::vector<std::string>& env) {
+        const std::string inPath = WriteInput("run-in", input);
+        const std::string outPath = scratch_.File("run-out");
+        const int in = OpenRead(inPath);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        FilterProcess filter(args, env, in, out);
+        close(in);
+        close(out);
+        Run run;
+        run.code = filter.Wait();
+        run.messages = filter.Messages();
+        run.output = *mirrowen_test::ReadBytes(outPath);
+        return run;
     }
 
     std::string WriteInput(const std::string& name, const Bytes& bytes) const {
@@ -144,7 +208,9 @@ protected:
         return scratch_.File(name);
     }
 
-    static int OpenRead(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+    static int OpenRead(const std::string& path) {
+        return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
 
     static std::vector<std::string> Args(const std::string& options) {
         return {"7", "alice", "title", "1", options};
@@ -157,11 +223,12 @@ protected:
 
 TEST_F(FilterProgram, ConvertsAFileArgumentIntoTheFormNamed) {
     const std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", 120, 40)};
-    const std::string input = WriteInput("in.pwg", mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG));
+    const std::string input =
+        WriteInput("in.pwg", mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG));
     const std::string output = scratch_.File("out.urf");
     const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    std::vector<std::string> args = Args("mirrowen-color-follow=manual mirrowen-cct=4200");
+    std::vector<std::string> args = Args(Manual(4200));
     args.push_back(input);
     FilterProcess filter(args, Environment("image/urf"), in, out);
     close(in);
@@ -182,9 +249,9 @@ TEST_F(FilterProgram, ConvertsAFileArgumentIntoTheFormNamed) {
 struct RefusalCase {
     const char* name;
     Bytes input;
-    const char* options;
+    std::string options;
     const char* finalType;
-    const char* error;  // the start of the ERROR line
+    std::string error;  // the start of the ERROR line
 };
 
 // Test names show the case, not its bytes.
@@ -215,23 +282,53 @@ Bytes OnePage() {
                                       CUPS_RASTER_WRITE_PWG);
 }
 
+// The first `size` bytes of `bytes`.
+Bytes Cut(const Bytes& bytes, std::size_t size) {
+    return Bytes(bytes.begin(), bytes.begin() + size);
+}
+
+// An Apple stream whose page has no resolution, which libcups reads but its
+// Apple writer divides by.
+Bytes AppleWithoutResolution() {
+    Bytes stream = mirrowen_test::WriteRaster({mirrowen_test::PatternPage("srgb_8", 64, 16)},
+                                              CUPS_RASTER_WRITE_APPLE);
+    std::fill(stream.begin() + 12 + 20, stream.begin() + 12 + 24, 0);  // the resolution
+    return stream;
+}
+
+// A PWG stream whose first header claims more bytes per line than its
+// width holds.
+Bytes MalformedFirstHeader() {
+    Bytes stream = OnePage();
+    stream[4 + 395] ^= 0x01;  // the low byte of cupsBytesPerLine
+    return stream;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, FilterRefusals,
-    testing::Values(
-        RefusalCase{"MalformedSetting", OnePage(), "mirrowen-cct=abc", "image/pwg-raster",
-                    "mirrowen-cct=abc is not a whole number"},
-        RefusalCase{"MalformedMode", OnePage(), "mirrowen-color-follow=sometimes",
-                    "image/pwg-raster", "mirrowen-color-follow=sometimes is not off, auto or manual"},
-        RefusalCase{"NoRasterForm", OnePage(), "", "application/pdf",
-                    "neither FINAL_CONTENT_TYPE nor CONTENT_TYPE"},
-        RefusalCase{"NotRaster", Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'}, "",
-                    "image/pwg-raster", "the input is not a raster stream"},
-        RefusalCase{"NoPages", mirrowen_test::WriteRaster({}, CUPS_RASTER_WRITE_PWG), "",
-                    "image/pwg-raster", "no pages found"}),
+    testing::Values(RefusalCase{"MalformedSetting", OnePage(), Option(kCctOption, "abc"),
+                                "image/pwg-raster",
+                                Option(kCctOption, "abc") + " is not a whole number"},
+                    RefusalCase{"MalformedMode", OnePage(), Option(kFollowOption, "sometimes"),
+                                "image/pwg-raster",
+                                Option(kFollowOption, "sometimes") + " is not off, auto or manual"},
+                    RefusalCase{"NotRaster", Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'},
+                                "", "image/pwg-raster", "the input is not a raster stream"},
+                    RefusalCase{"NoPages", mirrowen_test::WriteRaster({}, CUPS_RASTER_WRITE_PWG),
+                                "", "image/pwg-raster", "no pages found"},
+                    RefusalCase{"MalformedHeader", MalformedFirstHeader(), "", "image/pwg-raster",
+                                "the header of page 1 is malformed"},
+                    RefusalCase{"CutHeader", Cut(OnePage(), 900), "", "image/pwg-raster",
+                                "the stream ends inside the header of page 1"},
+                    RefusalCase{"AppleWithoutResolution", AppleWithoutResolution(), "", "image/urf",
+                    "the header of page 1 has no vertical resolution"},
+        RefusalCase{"PageCutShort", Cut(OnePage(), OnePage().size() - 40), "",
+                                "image/pwg-raster", "page 1 ends before its last line"}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
-// SIGTERM while the filter waits for more input, or for its reader: it
-// ends at once with status 1, not by the signal, leaving nothing in TMPDIR.
+// SIGTERM while the filter waits for more input, or for a reader that does
+// not read: it ends within a second with status 1, not by the signal,
+// leaving nothing in TMPDIR.
 TEST_F(FilterProgram, CancelWhileWaitingEndsCleanly) {
     const Bytes stream = mirrowen_test::WriteRaster(
         {mirrowen_test::PatternPage("srgb_8", 1500, 1500, 7)}, CUPS_RASTER_WRITE_PWG);
@@ -264,11 +361,11 @@ TEST_F(FilterProgram, CancelWhileWaitingEndsCleanly) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         filter.Signal(SIGTERM);
         int code = 0;
-        const bool ended = filter.WaitFor(std::chrono::seconds(5), &code);
+        const bool ended = filter.WaitFor(std::chrono::seconds(1), &code);
         close(inPipe[1]);
         close(outPipe[0]);
         writer.join();
-        ASSERT_TRUE(ended) << "still running 5 s after SIGTERM";
+        ASSERT_TRUE(ended) << "still running 1 s after SIGTERM";
         EXPECT_EQ(code, 1);
         const std::string messages = filter.Messages();
         EXPECT_NE(messages.find("DEBUG: cancelled"), std::string::npos) << messages;
@@ -296,6 +393,9 @@ TEST_F(FilterProgram, ReaderGoneFailsTheJob) {
 // Peak memory for an A4 page at 600 dpi (104 MB of pixels) against a page
 // of a hundredth of that, in the same run: the pass streams in bands.
 TEST_F(FilterProgram, PeakMemoryDoesNotGrowWithThePage) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizer's shadow memory counts in the peak";
+    }
     auto peak = [&](unsigned width, unsigned height) {
         // Runs of 16 equal pixels and repeated lines keep the file small.
         RasterPage page = mirrowen_test::PatternPage("srgb_8", 16, 1);
@@ -319,19 +419,215 @@ TEST_F(FilterProgram, PeakMemoryDoesNotGrowWithThePage) {
         close(fd);
         const int in = OpenRead(path);
         const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        FilterProcess filter(Args("mirrowen-color-follow=manual mirrowen-cct=5000"), Environment(),
-                             in, out);
+        FilterProcess filter(Args(Manual(5000)), Environment(), in, out);
         close(in);
         close(out);
-        EXPECT_EQ(filter.Wait(), 0) << filter.Messages();
-        return filter.PeakKilobytes();
+        EXPECT_EQ(filter.Wait(), 0);
+        return ReportedPeak(filter.Messages());
     };
     const long small = peak(496, 702);
     const long large = peak(4960, 7016);
     RecordProperty("peak_kilobytes_small", std::to_string(small));
     RecordProperty("peak_kilobytes_large", std::to_string(large));
-    EXPECT_LT(large - small, 4 * 1024) << "peak " << small << " KiB for 1 MB, " << large
-                                       << " KiB for 104 MB";
+    EXPECT_GT(small, 0);
+    EXPECT_LT(large, 16 * 1024);
+    EXPECT_LT(large - small, 2 * 1024)
+        << "peak " << small << " KiB for 1 MB, " << large << " KiB for 104 MB";
+}
+
+// CUPS raster before a driver (FINAL_CONTENT_TYPE application/vnd.cups-raster,
+// CONTENT_TYPE the document's): written in the form it came in, whatever
+// CONTENT_TYPE says.
+TEST_F(FilterProgram, WritesCupsRasterInTheFormItCameIn) {
+    const std::vector<RasterPage> pages = {mirrowen_test::PatternPage("rgb_8", 90, 30, 1),
+                                           mirrowen_test::PatternPage("sgray_8", 90, 30, 2)};
+    for (const cups_mode_t mode : {CUPS_RASTER_WRITE_COMPRESSED, CUPS_RASTER_WRITE}) {
+        const Bytes input = mirrowen_test::WriteRaster(pages, mode);
+        const Run run = RunOn(input, Args(Manual(3000)),
+                              Environment("application/vnd.cups-raster", "image/png"));
+        ASSERT_EQ(run.code, 0) << run.messages;
+        ASSERT_GE(run.output.size(), 4u);
+        EXPECT_TRUE(std::equal(input.begin(), input.begin() + 4, run.output.begin()));
+        std::vector<RasterPage> got;
+        ASSERT_TRUE(mirrowen_test::ReadRaster(run.output, &got));
+        std::vector<RasterPage> sent;
+        ASSERT_TRUE(mirrowen_test::ReadRaster(input, &sent));
+        ASSERT_EQ(got.size(), 2u);
+        RasterPage expected;
+        ASSERT_TRUE(mirrowen_test::ConvertedPage(sent[0], 3000, {0, 0, 0}, &expected));
+        EXPECT_TRUE(got[0].pixels == expected.pixels);
+        EXPECT_TRUE(got[1].pixels == sent[1].pixels);
+        EXPECT_NE(run.messages.find("INFO: gray pages pass unchanged"), std::string::npos);
+    }
+}
+
+// Every ERROR, WARNING and INFO line is one line, outside text cut and its
+// control characters escaped: a value with newlines writes no line of its
+// own (STATE:, PPD:) to CUPS.
+TEST_F(FilterProgram, MessagesStayOneLineOfBoundedLength) {
+    const std::string options[] = {
+        Option(kCctOption, std::string(120000, '7') + "x"),
+        Option(kFollowOption, "'on\nSTATE: +media-empty-error\nPPD: *DefaultX: Y'"),
+        Option(kSettingPpdOption, "'Custom.1\rPAGE: 1 99'"),
+    };
+    for (const std::string& option : options) {
+        const Run run = RunOn(OnePage(), Args(option), Environment());
+        EXPECT_EQ(run.code, 1);
+        std::size_t lines = 0;
+        for (std::size_t start = 0; start < run.messages.size();) {
+            const std::size_t end = run.messages.find('\n', start);
+            const std::string line = run.messages.substr(start, end - start);
+            EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+            EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+            EXPECT_TRUE(line.rfind("ERROR: ", 0) == 0 || line.rfind("DEBUG: ", 0) == 0 ||
+                        line.rfind("WARNING: ", 0) == 0 || line.rfind("INFO: ", 0) == 0)
+                << line;
+            ++lines;
+            start = end == std::string::npos ? run.messages.size() : end + 1;
+        }
+        EXPECT_EQ(lines, 1u) << run.messages.substr(0, 500);
+    }
+}
+
+// Data after the last page: the pages print, a WARNING says how much was
+// left out.
+TEST_F(FilterProgram, TrailingDataIsAWarning) {
+    Bytes input = OnePage();
+    const std::string tail = "trailing garbage";
+    input.insert(input.end(), tail.begin(), tail.end());
+    const Run run = RunOn(input, Args(Option(kFollowOption, kFollowOff)), Environment());
+    EXPECT_EQ(run.code, 0) << run.messages;
+    EXPECT_NE(run.messages.find("WARNING: 16 byte(s) after page 1 begin no page"),
+              std::string::npos)
+        << run.messages;
+    std::vector<RasterPage> got;
+    ASSERT_TRUE(mirrowen_test::ReadRaster(run.output, &got));
+    EXPECT_EQ(got.size(), 1u);
+}
+
+// PAGE: lines where no other program of the job counts pages: the job's
+// document is the printer's raster itself.
+TEST_F(FilterProgram, CountsPagesWhereItIsTheOnlyFilter) {
+    const Bytes input =
+        mirrowen_test::WriteRaster({mirrowen_test::PatternPage("srgb_8", 30, 10, 1),
+                                    mirrowen_test::PatternPage("srgb_8", 30, 10, 2)},
+                                   CUPS_RASTER_WRITE_PWG);
+    const std::vector<std::string> args = {"7", "alice", "title", "2", ""};
+    const Run only = RunOn(input, args, Environment("image/pwg-raster", "image/pwg-raster"));
+    EXPECT_EQ(only.code, 0) << only.messages;
+    EXPECT_NE(only.messages.find("\nPAGE: 1 2\n"), std::string::npos) << only.messages;
+    EXPECT_NE(only.messages.find("\nPAGE: 2 2\n"), std::string::npos) << only.messages;
+    const Run afterPdftopdf =
+        RunOn(input, args, Environment("image/pwg-raster", "application/pdf"));
+    EXPECT_EQ(afterPdftopdf.code, 0) << afterPdftopdf.messages;
+    EXPECT_EQ(afterPdftopdf.messages.find("PAGE:"), std::string::npos) << afterPdftopdf.messages;
+}
+
+#if defined(MIRROWEN_TEST_PPD)
+Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The defaults of a PPD as mirrowen printer writes it count as the job's
+// options where the job gives none; mirrowen-cct wins over MirrowenSetting.
+TEST_F(FilterProgram, FollowsTheDefaultsOfTheQueuesPpd) {
+    const std::string ppd = scratch_.File("queue.ppd");
+    mirrowen_test::WriteBytes(ppd,
+                              AsBytes(mirrowen_test::DriverPpd({"manual", true, 4200}, "RGB")));
+    const RasterPage page = mirrowen_test::PatternPage("srgb_8", 50, 20, 4);
+    const Bytes input = mirrowen_test::WriteRaster({page}, CUPS_RASTER_WRITE_PWG);
+    std::vector<std::string> env = Environment();
+    env.push_back("PPD=" + ppd);
+    struct Case {
+        std::string options;
+        std::int32_t cct;
+    };
+    for (const Case& c :
+         {Case{"", 4200}, Case{Option(kSettingPpdOption, "3000"), 3000},
+          Case{Option(kSettingPpdOption, "Custom.3000") + " " + Option(kCctOption, "6000"),
+               6000}}) {
+        const Run run = RunOn(input, Args(c.options), env);
+        ASSERT_EQ(run.code, 0) << run.messages;
+        std::vector<RasterPage> got;
+        ASSERT_TRUE(mirrowen_test::ReadRaster(run.output, &got));
+        RasterPage expected;
+        ASSERT_TRUE(mirrowen_test::ConvertedPage(page, c.cct, {0, 0, 0}, &expected));
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_TRUE(got[0].pixels == expected.pixels) << c.options;
+    }
+    // A gray colour model by default: unchanged, and the INFO line says why.
+    mirrowen_test::WriteBytes(ppd,
+                              AsBytes(mirrowen_test::DriverPpd({"manual", true, 5000}, "KGray")));
+    const Run gray = RunOn(input, Args(""), env);
+    ASSERT_EQ(gray.code, 0) << gray.messages;
+    std::vector<RasterPage> got;
+    ASSERT_TRUE(mirrowen_test::ReadRaster(gray.output, &got));
+    EXPECT_TRUE(got.at(0).pixels == page.pixels);
+    EXPECT_NE(gray.messages.find("INFO: " + Option(mirrowen::kColorModelOption, "KGray") +
+                                 " prints gray"),
+              std::string::npos)
+        << gray.messages;
+}
+#endif
+
+// Automatic mode with a machine-wide settings file it cannot use: the job
+// prints, unchanged as the library's rules give, and a WARNING names the
+// file and the fault.
+TEST_F(FilterProgram, AnUnusableSettingsFileIsAWarning) {
+    const std::string file = scratch_.File("xdg") + "/mirrowen/system.reg";
+    std::filesystem::create_directories(file);  // a directory where the file belongs
+    const RasterPage page = mirrowen_test::PatternPage("srgb_8", 50, 20, 5);
+    const Run run =
+        RunOn(mirrowen_test::WriteRaster({page}, CUPS_RASTER_WRITE_PWG), Args(""), Environment());
+    ASSERT_EQ(run.code, 0) << run.messages;
+    EXPECT_NE(run.messages.find("WARNING: automatic colour follow cannot use " + file +
+                                ": it is a directory"),
+              std::string::npos)
+        << run.messages;
+    EXPECT_EQ(run.messages.find("converted"), std::string::npos) << run.messages;
+    std::vector<RasterPage> got;
+    ASSERT_TRUE(mirrowen_test::ReadRaster(run.output, &got));
+    EXPECT_TRUE(got.at(0).pixels == page.pixels);
+}
+
+// A 10 MB job whose one line claims 333 million pixels (1 GB): read and
+// converted in pieces, within the filter's usual peak.
+TEST_F(FilterProgram, PeakMemoryDoesNotFollowTheLineWidth) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizer's shadow memory counts in the peak";
+    }
+    RasterPage page = mirrowen_test::PatternPage("srgb_8", 1, 1);
+    const unsigned width = 333333333;
+    page.header.cupsWidth = width;
+    page.header.cupsHeight = 1;
+    page.header.cupsBytesPerLine = 3 * width;
+    page.pixels.clear();
+    Bytes input = mirrowen_test::WriteRaster({}, CUPS_RASTER_WRITE_PWG);
+    Bytes header;
+    {
+        // The header as libcups writes it, then runs of 128 pixels.
+        Bytes headed = mirrowen_test::WriteRaster({page}, CUPS_RASTER_WRITE_PWG);
+        header.assign(headed.begin() + 4, headed.begin() + 4 + sizeof(cups_page_header2_t));
+    }
+    input.insert(input.end(), header.begin(), header.end());
+    input.push_back(0);  // one line
+    for (unsigned done = 0; done < width; done += 128) {
+        const unsigned run = std::min(128u, width - done);
+        input.push_back(static_cast<std::uint8_t>(run - 1));
+        input.push_back(static_cast<std::uint8_t>(done >> 7));
+        input.push_back(static_cast<std::uint8_t>(done >> 15));
+        input.push_back(0x80);
+    }
+    ASSERT_GT(input.size(), 10000000u);
+    const std::string inPath = WriteInput("wide.pwg", input);
+    const int in = OpenRead(inPath);
+    const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    FilterProcess filter(Args(Manual(5000)), Environment(), in, out);
+    close(in);
+    close(out);
+    EXPECT_EQ(filter.Wait(), 0);
+    const long peak = ReportedPeak(filter.Messages());
+    RecordProperty("peak_kilobytes_wide_line", std::to_string(peak));
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 16 * 1024);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "job_options.h"
 #include "job_settings.h"
 #include "reg_text.h"
 #include "settings/settings_keys.h"
@@ -41,6 +42,9 @@ FollowRequest Request(FollowMode mode, bool hasCct = false, std::int32_t cct = 0
     request.mode = mode;
     request.hasCct = hasCct;
     request.cct = cct;
+    if (hasCct) {
+        request.cctOption = std::string(mirrowen::kCctOption) + "=" + std::to_string(cct);
+    }
     return request;
 }
 
@@ -52,6 +56,12 @@ bool HasMessage(const std::vector<std::string>& messages, const std::string& sta
     }
     return false;
 }
+
+const std::string kManualWithoutSetting = std::string("WARNING: ") + mirrowen::kFollowOption + "=" +
+                                          mirrowen::kFollowManual + " without " +
+                                          mirrowen::kCctOption;
+const std::string kSettingIgnored =
+    std::string("WARNING: ") + mirrowen::kCctOption + "=4000 is ignored";
 
 struct SettingCase {
     const char* name;
@@ -96,22 +106,51 @@ TEST_P(JobSettings, FollowTheJobModeAndTheMachineWideSettings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JobSettings,
-    testing::Values(
-        SettingCase{"AutoReadsThePublishedSettings", Request(FollowMode::kAuto), true, true, 6500,
-                    {0.9, 0.95, 1.0}, ""},
-        // Nothing published: setting 0 and no factors, which leave pages as they are.
-        SettingCase{"AutoWithNothingPublished", Request(FollowMode::kAuto), false, true, 0,
-                    {0.0, 0.0, 0.0}, ""},
-        SettingCase{"ManualWithItsSetting", Request(FollowMode::kManual, true, 4000), true, true,
-                    4000, {0.0, 0.0, 0.0}, ""},
-        SettingCase{"ManualWithoutSettingConvertsAtTheDefaults", Request(FollowMode::kManual),
-                    true, true, 5000, {1.0, 1.0, 1.0},
-                    "WARNING: mirrowen-color-follow=manual without mirrowen-cct"},
-        SettingCase{"ManualSettingZeroLeavesPagesAlone", Request(FollowMode::kManual, true, 0),
-                    true, false, 0, {0.0, 0.0, 0.0}, ""},
-        SettingCase{"Off", Request(FollowMode::kOff), true, false, 0, {0.0, 0.0, 0.0}, ""},
-        SettingCase{"SettingOutsideManualIsIgnored", Request(FollowMode::kAuto, true, 4000), true,
-                    true, 6500, {0.9, 0.95, 1.0}, "WARNING: mirrowen-cct=4000 is ignored"}),
+    testing::Values(SettingCase{"AutoReadsThePublishedSettings",
+                                Request(FollowMode::kAuto),
+                                true,
+                                true,
+                                6500,
+                                {0.9, 0.95, 1.0},
+                                ""},
+                    // Nothing published: setting 0 and no factors, which leave pages as they are.
+                    SettingCase{"AutoWithNothingPublished",
+                                Request(FollowMode::kAuto),
+                                false,
+                                true,
+                                0,
+                                {0.0, 0.0, 0.0},
+                                ""},
+                    SettingCase{"ManualWithItsSetting",
+                                Request(FollowMode::kManual, true, 4000),
+                                true,
+                                true,
+                                4000,
+                                {0.0, 0.0, 0.0},
+                                ""},
+                    SettingCase{"ManualWithoutSettingConvertsAtTheDefaults",
+                                Request(FollowMode::kManual),
+                                true,
+                                true,
+                                5000,
+                                {1.0, 1.0, 1.0},
+                                kManualWithoutSetting.c_str()},
+                    SettingCase{"ManualSettingZeroLeavesPagesAlone",
+                                Request(FollowMode::kManual, true, 0),
+                                true,
+                                false,
+                                0,
+                                {0.0, 0.0, 0.0},
+                                ""},
+                    SettingCase{
+                        "Off", Request(FollowMode::kOff), true, false, 0, {0.0, 0.0, 0.0}, ""},
+                    SettingCase{"SettingOutsideManualIsIgnored",
+                                Request(FollowMode::kAuto, true, 4000),
+                                true,
+                                true,
+                                6500,
+                                {0.9, 0.95, 1.0},
+                                kSettingIgnored.c_str()}),
     [](const testing::TestParamInfo<SettingCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -12,8 +12,11 @@
 //       every byte the same, or for a setting with every 8-bit RGB page as
 //       BmpBufferConvert converts it at CCT with the factors (some byte
 //       must change then) and every other page the same
-//   print_check raster OUT pwg|apple TYPE...
+//   print_check raster OUT pwg|apple|cups2|cups3 TYPE...
 //       writes one patterned 300 x 200 page of each PWG type (srgb_8, ...)
+//   print_check counts QUEUE JOB-ID
+//       prints the job's job-impressions-completed and
+//       job-media-sheets-completed
 #include <cups/cups.h>
 
 #include <chrono>
@@ -115,9 +118,10 @@ int Compare(const char* receivedPath, const char* controlPath, bool convert, std
         }
         const long at = FirstDifference(received[p], expected);
         if (at >= 0) {
-            std::printf("page %zu: byte %ld is %d, expected %d (control %d)\n", p + 1, at,
-                        at < static_cast<long>(received[p].pixels.size()) ? received[p].pixels[at] : -1,
-                        expected.pixels[at], control[p].pixels[at]);
+            std::printf(
+                "page %zu: byte %ld is %d, expected %d (control %d)\n", p + 1, at,
+                at < static_cast<long>(received[p].pixels.size()) ? received[p].pixels[at] : -1,
+                expected.pixels[at], control[p].pixels[at]);
             return 1;
         }
     }
@@ -135,18 +139,51 @@ int Raster(const char* path, const char* form, int count, char** types) {
     for (int i = 0; i < count; ++i) {
         pages.push_back(mirrowen_test::PatternPage(types[i], 300, 200, static_cast<unsigned>(i)));
     }
-    const mirrowen_test::Bytes bytes = mirrowen_test::WriteRaster(
-        pages, std::strcmp(form, "apple") == 0 ? CUPS_RASTER_WRITE_APPLE : CUPS_RASTER_WRITE_PWG);
+    const std::string name = form;
+    const cups_mode_t mode = name == "apple"   ? CUPS_RASTER_WRITE_APPLE
+                             : name == "cups2" ? CUPS_RASTER_WRITE_COMPRESSED
+                             : name == "cups3" ? CUPS_RASTER_WRITE
+                                               : CUPS_RASTER_WRITE_PWG;
+    const mirrowen_test::Bytes bytes = mirrowen_test::WriteRaster(pages, mode);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return out ? 0 : 1;
+}
+
+int Counts(const char* queue, int id) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+        std::printf("cannot get job %d: %s\n", id, cupsLastErrorString());
+        ippDelete(response);
+        return 1;
+    }
+    int counts[2] = {-1, -1};
+    const char* names[2] = {"job-impressions-completed", "job-media-sheets-completed"};
+    for (int i = 0; i < 2; ++i) {
+        if (ipp_attribute_t* attribute = ippFindAttribute(response, names[i], IPP_TAG_INTEGER)) {
+            counts[i] = ippGetInteger(attribute, 0);
+        }
+    }
+    ippDelete(response);
+    std::printf("%d %d\n", counts[0], counts[1]);
+    return 0;
 }
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: print_check wait QUEUE JOB-ID SECONDS\n"
                  "       print_check compare RECEIVED CONTROL unchanged|CCT RED GREEN BLUE\n"
-                 "       print_check raster OUT pwg|apple TYPE...\n");
+                 "       print_check raster OUT pwg|apple|cups2|cups3 TYPE...\n"
+                 "       print_check counts QUEUE JOB-ID\n");
     return 2;
 }
 
@@ -164,6 +201,9 @@ int main(int argc, char** argv) {
         const RgbTriple factors = {std::strtod(argv[5], nullptr), std::strtod(argv[6], nullptr),
                                    std::strtod(argv[7], nullptr)};
         return Compare(argv[2], argv[3], true, std::atoi(argv[4]), factors);
+    }
+    if (action == "counts" && argc == 4) {
+        return Counts(argv[2], std::atoi(argv[3]));
     }
     if (action == "raster" && argc >= 5) {
         return Raster(argv[2], argv[3], argc - 4, argv + 4);

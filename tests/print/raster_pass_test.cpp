@@ -24,17 +24,24 @@ struct PassRun {
     std::string log;
 };
 
+// The FINAL_CONTENT_TYPE that makes the pass write `mode`.
+const char* FinalType(cups_mode_t mode) {
+    return mode == CUPS_RASTER_WRITE_APPLE ? "image/urf"
+           : mode == CUPS_RASTER_WRITE_PWG ? "image/pwg-raster"
+                                           : "application/vnd.cups-raster";
+}
+
 PassRun RunPass(const Bytes& input, cups_mode_t mode, const JobSetting& setting) {
     PassRun run;
-    mirrowen_test::MemorySource source{&input};
-    cups_raster_t* in = mirrowen_test::OpenMemoryReader(&source);
-    cups_raster_t* out = mirrowen_test::OpenMemoryWriter(&run.output, mode);
-    EXPECT_NE(in, nullptr);
-    EXPECT_NE(out, nullptr);
-    run.result = CopyRasterPages(in, out, setting,
+    mirrowen_test::BytesSource source(input, 5000);
+    mirrowen_test::BytesSink sink(&run.output);
+    RasterInput in(source);
+    EXPECT_TRUE(in.Open());
+    PassOptions options;
+    options.setting = setting;
+    options.finalContentType = FinalType(mode);
+    run.result = CopyRasterPages(in, sink, options,
                                  [&run](const std::string& line) { run.log += line + "\n"; });
-    cupsRasterClose(in);
-    cupsRasterClose(out);
     return run;
 }
 
@@ -65,7 +72,8 @@ void ExpectPages(const Bytes& output, const std::vector<RasterPage>& expected) {
     ASSERT_TRUE(mirrowen_test::ReadRaster(output, &got));
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t p = 0; p < got.size(); ++p) {
-        EXPECT_TRUE(mirrowen_test::SameHeader(got[p].header, expected[p].header)) << "page " << p + 1;
+        EXPECT_TRUE(mirrowen_test::SameHeader(got[p].header, expected[p].header))
+            << "page " << p + 1;
         EXPECT_TRUE(got[p].pixels == expected[p].pixels) << "page " << p + 1;
     }
 }
@@ -100,19 +108,34 @@ TEST_P(RasterForms, ConvertRgb8PagesAndPassTheOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RasterForms,
     testing::Values(
-        FormCase{"Pwg", CUPS_RASTER_WRITE_PWG,
+        FormCase{"Pwg",
+                 CUPS_RASTER_WRITE_PWG,
                  {"srgb_8", "sgray_8", "rgb_8", "black_1", "adobe-rgb_8", "cmyk_8", "srgb_16",
                   "sgray_16", "black_8", "srgb_8"}},
-        FormCase{"Apple", CUPS_RASTER_WRITE_APPLE,
-                 {"srgb_8", "sgray_8", "adobe-rgb_8", "cmyk_8", "srgb_16", "srgb_8"}}),
+        FormCase{"Apple",
+                 CUPS_RASTER_WRITE_APPLE,
+                 {"srgb_8", "sgray_8", "adobe-rgb_8", "cmyk_8", "srgb_16", "srgb_8"}},
+        // CUPS raster before a driver, written in the form it came in.
+        FormCase{"CupsV2",
+                 CUPS_RASTER_WRITE_COMPRESSED,
+                 {"srgb_8", "sgray_8", "rgb_8", "black_1", "cmyk_8", "srgb_16", "rgb_8"}},
+        FormCase{"CupsV3",
+                 CUPS_RASTER_WRITE,
+                 {"rgb_8", "sgray_8", "srgb_8", "black_1", "cmyk_8", "rgb_16", "rgb_8"}}),
     [](const testing::TestParamInfo<FormCase>& p) { return std::string(p.param.name); });
 
-// Lines longer than a band are converted in parts of whole pixels; pages
-// of many lines in bands of whole lines, the last band shorter.
+// Lines longer than a band are converted in parts of whole pixels, equal
+// ones as one group; pages of many lines in bands of whole lines, the last
+// band shorter.
 TEST(RasterPass, BandsOfAnyLengthGiveTheSameBytes) {
     const unsigned wide = static_cast<unsigned>(kBandBytes / 3 + 1001);
+    RasterPage repeated = mirrowen_test::PatternPage("srgb_8", wide, 4, 3);
+    for (unsigned y = 1; y < 4; ++y) {
+        std::copy(repeated.pixels.begin(), repeated.pixels.begin() + 3 * wide,
+                  repeated.pixels.begin() + 3 * wide * y);
+    }
     std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", wide, 3, 1),
-                                     mirrowen_test::PatternPage("srgb_8", 1237, 311, 2)};
+                                     mirrowen_test::PatternPage("srgb_8", 1237, 311, 2), repeated};
     const JobSetting setting = Converting(3200, {0.7, 0.58, 0.35});
     const PassRun run = RunPass(mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG),
                                 CUPS_RASTER_WRITE_PWG, setting);
@@ -132,14 +155,47 @@ TEST(RasterPass, WithoutConversionEveryPageIsCopied) {
         << run.log;
 }
 
+// One INFO line for each reason a page passes unchanged, however many
+// pages share it; none when the setting converts nothing anyway.
+TEST(RasterPass, SaysOnceWhyPagesPassUnchanged) {
+    std::vector<RasterPage> pages;
+    for (const char* type : {"srgb_16", "sgray_8", "srgb_16", "cmyk_8", "sgray_8", "srgb_8"}) {
+        pages.push_back(mirrowen_test::PatternPage(type, 40, 4));
+    }
+    const Bytes stream = mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG);
+    const PassRun run = RunPass(stream, CUPS_RASTER_WRITE_PWG, Converting(5000, {1, 1, 1}));
+    ASSERT_TRUE(run.result.ok) << run.result.error;
+    auto count = [&run](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = run.log.find(text); at != std::string::npos;
+             at = run.log.find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_EQ(count("INFO: pages of 16 bits per colour pass unchanged"), 1u) << run.log;
+    EXPECT_EQ(count("INFO: gray pages pass unchanged"), 1u) << run.log;
+    EXPECT_EQ(count("INFO: CMYK pages pass unchanged"), 1u) << run.log;
+    EXPECT_EQ(count("INFO:"), 3u) << run.log;
+    EXPECT_EQ(RunPass(stream, CUPS_RASTER_WRITE_PWG, JobSetting{}).log.find("INFO:"),
+              std::string::npos);
+}
+
+TEST(RasterPass, TheSettingsEffectIsFoundBeforeAnyPage) {
+    EXPECT_EQ(EffectOf(Converting(5000, {1, 1, 1})), SettingEffect::kChanges);
+    EXPECT_EQ(EffectOf(Converting(0, {0.9, 0.95, 1})), SettingEffect::kChanges);
+    // Nothing published: the setting 0 and no factors.
+    EXPECT_EQ(EffectOf(Converting(0, {0, 0, 0})), SettingEffect::kUnchanged);
+    EXPECT_EQ(EffectOf(Converting(0, {1, 1, 1})), SettingEffect::kUnchanged);
+}
+
 // A stream cut inside the second page: the first is written whole, and
 // the failure names the page.
 TEST(RasterPass, PageCutShortFailsNamingIt) {
     std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", 200, 50, 5),
                                      mirrowen_test::PatternPage("srgb_8", 200, 50, 6)};
     const Bytes whole = mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG);
-    const Bytes firstPage =
-        mirrowen_test::WriteRaster({pages[0]}, CUPS_RASTER_WRITE_PWG);
+    const Bytes firstPage = mirrowen_test::WriteRaster({pages[0]}, CUPS_RASTER_WRITE_PWG);
     // The second page's header and a part of its lines.
     const Bytes cut(whole.begin(), whole.begin() + (firstPage.size() + whole.size()) / 2);
     const PassRun run = RunPass(cut, CUPS_RASTER_WRITE_PWG, Converting(5000, {1, 1, 1}));

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -38,10 +39,10 @@ bool ReadPages(cups_raster_t* raster, std::vector<RasterPage>* pages) {
     RasterPage page;
     while (cupsRasterReadHeader2(raster, &page.header)) {
         const std::size_t size =
-            static_cast<std::size_t>(page.header.cupsBytesPerLine) * page.header.cupsHeight;
+            static_cast<std::size_t>(page.header.cupsBytesPerLine) * PageLines(page.header);
         page.pixels.assign(size, 0);
-        if (size > 0 && cupsRasterReadPixels(raster, page.pixels.data(),
-                                             static_cast<unsigned>(size)) != size) {
+        if (size > 0 &&
+            cupsRasterReadPixels(raster, page.pixels.data(), static_cast<unsigned>(size)) != size) {
             return false;
         }
         pages->push_back(page);
@@ -50,6 +51,28 @@ bool ReadPages(cups_raster_t* raster, std::vector<RasterPage>* pages) {
 }
 
 }  // namespace
+
+long BytesSource::Read(std::uint8_t* buffer, std::size_t size) {
+    std::size_t count = std::min(std::min(size, chunk_), bytes_.size() - position_);
+    if (count > 0) {
+        std::memcpy(buffer, bytes_.data() + position_, count);
+    }
+    position_ += count;
+    return static_cast<long>(count);
+}
+
+bool BytesSink::Write(const std::uint8_t* bytes, std::size_t size) {
+    bytes_->insert(bytes_->end(), bytes, bytes + size);
+    return true;
+}
+
+std::size_t PageLines(const cups_page_header2_t& header) {
+    std::size_t lines = header.cupsHeight;
+    if (header.cupsColorOrder == CUPS_ORDER_PLANAR) {
+        lines *= header.cupsNumColors;
+    }
+    return lines;
+}
 
 cups_raster_t* OpenMemoryReader(MemorySource* source) {
     return cupsRasterOpenIO(ReadMemory, source, CUPS_RASTER_READ);
@@ -151,8 +174,8 @@ bool ConvertedPage(const RasterPage& page, std::int32_t cct, RgbTriple factors,
             out[2] = rgb[0];
         }
     }
-    const BmpBuffer image = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 24,
-                             bgr.data()};
+    const BmpBuffer image = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                             24, bgr.data()};
     if (BmpBufferConvert(&image, &factors, cct) != 0) {
         return false;
     }

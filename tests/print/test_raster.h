@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_stream.h"
 #include "mirrowen.h"
 
 namespace mirrowen_test {
@@ -18,8 +19,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct RasterPage {
     cups_page_header2_t header;
-    Bytes pixels;  // cupsBytesPerLine * cupsHeight bytes
+    Bytes pixels;  // cupsBytesPerLine * PageLines(header) bytes
 };
+
+// The lines of a page: cupsHeight, times cupsNumColors in planar order.
+std::size_t PageLines(const cups_page_header2_t& header);
 
 // libcups over bytes in memory: reading from a source, appending to a
 // sink, or counting what is written and dropping it.
@@ -31,11 +35,42 @@ cups_raster_t* OpenMemoryReader(MemorySource* source);  // null: no raster strea
 cups_raster_t* OpenMemoryWriter(Bytes* sink, cups_mode_t mode);
 cups_raster_t* OpenDiscardingWriter(std::size_t* written, cups_mode_t mode);
 
+// The filter's byte streams over memory: a source handing out at most
+// `chunk` bytes a read (as a pipe may), a sink appending, a sink counting.
+class BytesSource : public mirrowen_filter::ByteSource {
+public:
+    explicit BytesSource(const Bytes& bytes, std::size_t chunk = SIZE_MAX)
+        : bytes_(bytes), chunk_(chunk) {}
+    long Read(std::uint8_t* buffer, std::size_t size) override;
+
+private:
+    const Bytes& bytes_;
+    std::size_t chunk_;
+    std::size_t position_ = 0;
+};
+
+class BytesSink : public mirrowen_filter::ByteSink {
+public:
+    explicit BytesSink(Bytes* bytes) : bytes_(bytes) {}
+    bool Write(const std::uint8_t* bytes, std::size_t size) override;
+
+private:
+    Bytes* bytes_;
+};
+
+class CountingSink : public mirrowen_filter::ByteSink {
+public:
+    bool Write(const std::uint8_t*, std::size_t size) override {
+        written += size;
+        return true;
+    }
+    std::size_t written = 0;
+};
+
 // A page of PWG type `type` (srgb_8, sgray_8, black_1, cmyk_8, rgb_16, ...)
 // as cupsRasterInitPWGHeader sets it up, `width` x `height` pixels at 300
 // dpi, its bytes patterned from `seed` so that every byte value occurs.
-RasterPage PatternPage(const std::string& type, unsigned width, unsigned height,
-                       unsigned seed = 0);
+RasterPage PatternPage(const std::string& type, unsigned width, unsigned height, unsigned seed = 0);
 
 // The pages as a stream written by libcups in `mode` (CUPS_RASTER_WRITE_PWG,
 // CUPS_RASTER_WRITE_APPLE, ...).

@@ -23,12 +23,80 @@ std::int32_t GetLe32(const Bytes& bytes, std::size_t at) {
 
 std::uint8_t Pattern(std::int64_t i) { return static_cast<std::uint8_t>(i * 37 + 11); }
 
-// Bytes of one row at the form's depth, rounded up to a multiple of 4.
-std::int64_t FormRowBytes(const BitmapForm& form, std::int32_t width) {
-    return (std::int64_t{form.bitsPerPixel} * width + 31) / 32 * 4;
+// After a 40-byte header, bit fields keep their masks: 12 bytes, or 16
+// with alpha.
+std::size_t MaskBytes(const BitmapForm& form) {
+    if (form.headerSize != 40) {
+        return 0;
+    }
+    return form.compression == 3 ? 12 : form.compression == 6 ? 16 : 0;
 }
 
-// Where the parts of a file of `form` lie.
+// RLE data of `height` rows of patterned indices: each row by turns as a
+// run of two equal indices where they come, an absolute run of three or
+// more, or single runs, then an end of line; an end of bitmap at the end.
+Bytes RleData(const BitmapForm& form, std::int32_t width, std::int32_t height) {
+    const int bits = form.compression == 1 ? 8 : 4;
+    Bytes data;
+    for (std::int64_t y = 0; y < height; ++y) {
+        std::int64_t x = 0;
+        while (x < width) {
+            const std::int64_t left = width - x;
+            if (left >= 3 && (x + y) % 3 == 0) {
+                // An absolute run, padded to a 16-bit boundary.
+                const std::int64_t count = std::min<std::int64_t>(left, 7);
+                data.push_back(0);
+                data.push_back(static_cast<std::uint8_t>(count));
+                std::size_t bytes = 0;
+                for (std::int64_t i = 0; i < count; i += bits == 8 ? 1 : 2) {
+                    const std::uint8_t first = RleIndex(x + i, y, bits);
+                    const std::uint8_t second =
+                        i + 1 < count ? RleIndex(x + i + 1, y, bits) : 0;
+                    data.push_back(bits == 8 ? first
+                                             : static_cast<std::uint8_t>(first << 4 | second));
+                    ++bytes;
+                }
+                if (bytes % 2 != 0) {
+                    data.push_back(0);
+                }
+                x += count;
+            } else {
+                // A run of one pixel, or for RLE4 of two (the indices by turns).
+                const std::int64_t count = bits == 8 || left == 1 ? 1 : 2;
+                const std::uint8_t first = RleIndex(x, y, bits);
+                const std::uint8_t second = count == 2 ? RleIndex(x + 1, y, bits) : 0;
+                data.push_back(static_cast<std::uint8_t>(count));
+                data.push_back(bits == 8 ? first : static_cast<std::uint8_t>(first << 4 | second));
+                x += count;
+            }
+        }
+        data.push_back(0);
+        data.push_back(0);  // end of line
+    }
+    data.push_back(0);
+    data.push_back(1);  // end of bitmap
+    return data;
+}
+
+// The pixel data of `form`: rows, or RLE data.
+Bytes PixelData(const BitmapForm& form, std::int32_t width, std::int32_t height,
+                const std::optional<Bytes>& pixel) {
+    if (form.compression == 1 || form.compression == 2) {
+        return RleData(form, width, height);
+    }
+    Bytes rows;
+    const std::int64_t rowBytes = FormRowBytes(form, width);
+    const std::int64_t pixelBytes = form.bitsPerPixel / 8 * std::int64_t{width};
+    for (std::int64_t y = 0; y < height; ++y) {
+        for (std::int64_t i = 0; i < rowBytes; ++i) {
+            const bool inPixel = i < pixelBytes;
+            rows.push_back(pixel && inPixel ? (*pixel)[i % 3] : Pattern(y * rowBytes + i));
+        }
+    }
+    return rows;
+}
+
+// Where the parts of a file of `form` lie, with `pixelBytes` of pixel data.
 struct Places {
     std::size_t pixels;
     std::size_t rowsEnd;
@@ -36,20 +104,20 @@ struct Places {
     std::size_t end;
 };
 
-Places PlacesOf(const BitmapForm& form, std::int32_t width, std::int32_t height) {
-    const std::int64_t rows = height > 0 && width > 0 ? FormRowBytes(form, width) * height : 0;
+Places PlacesOf(const BitmapForm& form, std::size_t pixelBytes) {
     Places p;
-    p.pixels = kFileHeaderBytes + form.headerSize + form.tableBytes;
-    p.rowsEnd = p.pixels + static_cast<std::size_t>(rows);
+    p.pixels = PixelOffset(form);
+    p.rowsEnd = p.pixels + pixelBytes;
     p.profile = form.profileBytes > 0 ? p.rowsEnd + form.profileGap : p.rowsEnd;
     p.end = p.profile + form.profileBytes;
     return p;
 }
 
 // The file header and the information header of `form`.
-Bytes Headers(const BitmapForm& form, std::int32_t width, std::int32_t height) {
-    const Places places = PlacesOf(form, width, height);
-    Bytes h(kFileHeaderBytes + form.headerSize, 0);
+Bytes Headers(const BitmapForm& form, std::int32_t width, std::int32_t height,
+              std::size_t pixelBytes) {
+    const Places places = PlacesOf(form, pixelBytes);
+    Bytes h(kFileHeaderBytes + form.headerSize + MaskBytes(form), 0);
     h[0] = 'B';
     h[1] = 'M';
     PutLe(h, 2, static_cast<std::uint32_t>(places.end), 4);  // file size
@@ -64,15 +132,18 @@ Bytes Headers(const BitmapForm& form, std::int32_t width, std::int32_t height) {
         return h;
     }
     PutLe(h, 18, static_cast<std::uint32_t>(width), 4);
-    PutLe(h, 22, static_cast<std::uint32_t>(height), 4);
+    PutLe(h, 22, static_cast<std::uint32_t>(form.topDown ? -height : height), 4);
     PutLe(h, 26, 1, 2);  // planes
     PutLe(h, 28, form.bitsPerPixel, 2);
     PutLe(h, 30, form.compression, 4);
-    PutLe(h, 34, static_cast<std::uint32_t>(places.rowsEnd - places.pixels), 4);
-    if (form.headerSize >= 52) {  // red, green and blue masks
-        PutLe(h, 54, 0x00FF0000, 4);
-        PutLe(h, 58, 0x0000FF00, 4);
-        PutLe(h, 62, 0x000000FF, 4);
+    PutLe(h, 34, static_cast<std::uint32_t>(pixelBytes), 4);
+    PutLe(h, 46, form.paletteEntries, 4);
+    const bool alphaMask =
+        form.headerSize >= 56 || (form.headerSize == 40 && form.compression == 6);
+    if (form.headerSize >= 52 || MaskBytes(form) > 0) {
+        for (int i = 0; i < (alphaMask ? 4 : 3); ++i) {
+            PutLe(h, 54 + 4 * static_cast<std::size_t>(i), form.masks[i], 4);
+        }
     }
     if (form.headerSize >= 108) {
         // The colour space: sRGB, or the profile's kind.
@@ -94,8 +165,26 @@ Bytes Headers(const BitmapForm& form, std::int32_t width, std::int32_t height) {
 
 std::int64_t RowBytes(std::int32_t width) { return (3 * std::int64_t{width} + 3) / 4 * 4; }
 
+std::int64_t FormRowBytes(const BitmapForm& form, std::int32_t width) {
+    return (std::int64_t{form.bitsPerPixel} * width + 31) / 32 * 4;
+}
+
+std::size_t PaletteOffset(const BitmapForm& form) {
+    return kFileHeaderBytes + form.headerSize + MaskBytes(form);
+}
+
+std::size_t PixelOffset(const BitmapForm& form) {
+    return PaletteOffset(form) + 4 * std::size_t{form.paletteEntries} + form.tableBytes;
+}
+
+std::uint8_t RleIndex(std::int64_t x, std::int64_t y, int bits) {
+    return static_cast<std::uint8_t>(Pattern(y * 131 + x * 7) & ((1u << bits) - 1));
+}
+
 Bytes BitmapHeader(std::int32_t width, std::int32_t height) {
-    return Headers(BitmapForm{}, width, height);
+    const std::size_t pixelBytes =
+        width > 0 && height > 0 ? static_cast<std::size_t>(RowBytes(width) * height) : 0;
+    return Headers(BitmapForm{}, width, height, pixelBytes);
 }
 
 Bytes Bitmap(std::int32_t width, std::int32_t height, std::optional<Bytes> pixel) {
@@ -104,19 +193,19 @@ Bytes Bitmap(std::int32_t width, std::int32_t height, std::optional<Bytes> pixel
 
 Bytes Bitmap(std::int32_t width, std::int32_t height, const BitmapForm& form,
              std::optional<Bytes> pixel) {
-    const Places places = PlacesOf(form, width, height);
-    Bytes bitmap = Headers(form, width, height);
+    const Bytes pixels = width > 0 && height > 0 ? PixelData(form, width, height, pixel) : Bytes{};
+    const Places places = PlacesOf(form, pixels.size());
+    Bytes bitmap = Headers(form, width, height, pixels.size());
+    for (std::uint32_t i = 0; i < form.paletteEntries; ++i) {
+        bitmap.push_back(Pattern(2000 + 3 * i));
+        bitmap.push_back(Pattern(2001 + 3 * i));
+        bitmap.push_back(Pattern(2002 + 3 * i));
+        bitmap.push_back(0);
+    }
     for (std::uint32_t i = 0; i < form.tableBytes; ++i) {
         bitmap.push_back(Pattern(1000 + i));
     }
-    const std::int64_t rowBytes = FormRowBytes(form, width);
-    const std::int64_t pixelBytes = form.bitsPerPixel / 8 * std::int64_t{width};
-    for (std::int64_t y = 0; y < height; ++y) {
-        for (std::int64_t i = 0; i < rowBytes; ++i) {
-            const bool inPixel = i < pixelBytes;
-            bitmap.push_back(pixel && inPixel ? (*pixel)[i % 3] : Pattern(y * rowBytes + i));
-        }
-    }
+    bitmap.insert(bitmap.end(), pixels.begin(), pixels.end());
     bitmap.resize(places.profile, 0xEE);  // the gap before the profile
     for (std::uint32_t i = 0; i < form.profileBytes; ++i) {
         bitmap.push_back(Pattern(5000 + i));
@@ -132,7 +221,9 @@ Bytes Converted(const Bytes& bitmap, const BitmapForm& form, double red, double 
                 double blue) {
     const std::int32_t width = GetLe32(bitmap, 18);
     const std::int32_t height = GetLe32(bitmap, 22);
-    const Places places = PlacesOf(form, width, height);
+    const std::size_t pixelBytes =
+        width > 0 && height > 0 ? static_cast<std::size_t>(FormRowBytes(form, width) * height) : 0;
+    const Places places = PlacesOf(form, pixelBytes);
     const std::int64_t rowBytes = RowBytes(width);
     Bytes out(bitmap.begin(), bitmap.begin() + static_cast<std::ptrdiff_t>(places.end));
     const double factor[3] = {blue, green, red};
