@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -111,6 +112,15 @@ Outcome RunProgram(const ScratchDirectory& dir, std::vector<std::string> args,
     return outcome;
 }
 
+// The program's own part of the peak of `outcome`: under an emulator, what
+// lies above the peak of `mirrowen --version` (the emulator's memory, which
+// counts as the program's there, and the program's start).
+long OwnPeakKilobytes(const ScratchDirectory& dir, const Outcome& outcome) {
+    static const long emulated =
+        mirrowen_test::TargetProgramsEmulated() ? RunProgram(dir, {"--version"}).peakKilobytes : 0;
+    return std::max(0L, outcome.peakKilobytes - emulated);
+}
+
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const ssize_t wrote = write(fd, data, size);
@@ -170,13 +180,14 @@ TEST(StreamMemoryTest, EveryFormatStaysSmall) {
                                  [](int fd) { FeedTallBitmap(fd, kWidth, kHeight); })
                            : nullptr);
         ASSERT_EQ(outcome.code, 0) << outcome.err;
+        const long peak = OwnPeakKilobytes(dir, outcome);
         std::printf("%s -> %s: %d x %d (%.0f MB of pixels), peak %.1f MB, %.2f s\n",
                     name.substr(name.rfind('/') + 1).c_str(),
                     step.out.substr(step.out.rfind('/') + 1).c_str(), kWidth, kHeight,
-                    imageMegabytes, outcome.peakKilobytes / 1024.0, outcome.seconds);
+                    imageMegabytes, peak / 1024.0, outcome.seconds);
         if (kFiguresCount) {
-            EXPECT_LT(outcome.peakKilobytes, kMaxPeakKilobytes);
-            EXPECT_LT(outcome.peakKilobytes / 1024.0, imageMegabytes / 3);
+            EXPECT_LT(peak, kMaxPeakKilobytes);
+            EXPECT_LT(peak / 1024.0, imageMegabytes / 3);
         }
     }
     if (!kFiguresCount) {
@@ -295,11 +306,12 @@ TEST_P(PixelLimitTest, RefusesAtOnce) {
                          : nullptr);
     EXPECT_EQ(outcome.code, 1) << outcome.err;
     EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+    const long peak = OwnPeakKilobytes(dir, outcome);
     std::printf("%s (%zu bytes): refused in %.3f s, peak %.1f MB\n", c.name, file.size(),
-                outcome.seconds, outcome.peakKilobytes / 1024.0);
+                outcome.seconds, peak / 1024.0);
     if (kFiguresCount) {
         EXPECT_LT(outcome.seconds, 1.0);
-        EXPECT_LT(outcome.peakKilobytes, 50 * 1024);
+        EXPECT_LT(peak, 50 * 1024);
     }
 }
 

@@ -17,6 +17,8 @@ std::vector<std::string> TargetProgramArgs(const std::string& program) {
     return args;
 }
 
+bool TargetProgramsEmulated() { return kTargetEmulator[0] != nullptr; }
+
 std::string TargetProgramShell(const std::string& program) {
     std::string line;
     for (const std::string& word : TargetProgramArgs(program)) {

@@ -17,6 +17,11 @@ std::vector<std::string> TargetProgramArgs(const std::string& program);
 // The same as the start of a shell command line, each word single-quoted.
 std::string TargetProgramShell(const std::string& program);
 
+// Whether an emulator starts the target's programs. Its own memory then
+// counts in what a program measures of its peak (the emulator's process is
+// the program's), which the tests of peak memory take off.
+bool TargetProgramsEmulated();
+
 }  // namespace mirrowen_test
 
 #endif
