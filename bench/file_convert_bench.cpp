@@ -18,6 +18,7 @@
 #include "page_image.h"
 #include "paired_turns.h"
 #include "program_run.h"
+#include "target_program.h"
 #include "test_bitmap.h"
 
 namespace mirrowen_bench {
@@ -73,8 +74,8 @@ const PageFile& Page() {
 // The peak resident bytes that the file tool reports for one `mode` run,
 // or -1 when it fails.
 double ToolPeakBytes(const char* mode, const PageFile& page) {
-    const std::string command = std::string("'") + MIRROWEN_FILE_TOOL + "' " + mode + " '" +
-                                page.source() + "' '" + page.destination() + "'";
+    const std::string command = mirrowen_test::TargetProgramShell(MIRROWEN_FILE_TOOL) + " " +
+                                mode + " '" + page.source() + "' '" + page.destination() + "'";
     std::FILE* output = popen(command.c_str(), "r");
     if (output == nullptr) {
         return -1;

@@ -77,9 +77,9 @@ public:
         WritePhotoBitmap(File("photo-jpg.bmp"), kPhotoWidth, kPhotoHeight);
         WritePhotoBitmap(File("photo-png.bmp"), kPhotoWidth / 2, kPhotoHeight / 2);
         for (const char* format : {"jpg", "png"}) {
-            if (!RunProgram({MIRROWEN_COMMAND, "convert", "-q",
-                             File(std::string("photo-") + format + ".bmp"),
-                             File(std::string("photo.") + format), "--cct", "0"})) {
+            if (!RunTargetProgram(MIRROWEN_COMMAND,
+                                  {"convert", "-q", File(std::string("photo-") + format + ".bmp"),
+                                   File(std::string("photo.") + format), "--cct", "0"})) {
                 std::fprintf(stderr, "mirrowen cannot write photo.%s\n", format);
                 std::exit(1);
             }
@@ -109,9 +109,10 @@ bool Convert(const PhotoFiles& photo, const std::string& format) {
     const std::string settings = std::to_string(kPrintFactors.red) + "," +
                                  std::to_string(kPrintFactors.green) + "," +
                                  std::to_string(kPrintFactors.blue);
-    return RunProgram({MIRROWEN_COMMAND, "convert", "-q", photo.File("photo." + format),
-                       photo.File("out." + format), "--cct", std::to_string(kPrintCct),
-                       "--factors", settings});
+    return RunTargetProgram(MIRROWEN_COMMAND,
+                            {"convert", "-q", photo.File("photo." + format),
+                             photo.File("out." + format), "--cct", std::to_string(kPrintCct),
+                             "--factors", settings});
 }
 
 void JpegInTurns(benchmark::State& state) {
@@ -134,8 +135,8 @@ void PngInTurns(benchmark::State& state) {
     TimeInTurns(
         state,
         [&] {
-            return RunProgram(
-                {MIRROWEN_PNG_TOOL, photo.File("photo.png"), photo.File("out.png")});
+            return RunTargetProgram(MIRROWEN_PNG_TOOL,
+                                    {photo.File("photo.png"), photo.File("out.png")});
         },
         [&] { return Convert(photo, "png"); });
 }

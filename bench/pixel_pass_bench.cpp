@@ -204,5 +204,11 @@ BENCHMARK(InPlaceSse2Kernel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InPlaceAvx2Kernel)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
+#if defined(__aarch64__) || defined(__arm__)
+void InPlaceNeonKernel(benchmark::State& state) { InPlaceKernel(state, PixelKernel::kNeon); }
+
+BENCHMARK(InPlaceNeonKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
 }  // namespace
 }  // namespace mirrowen_bench

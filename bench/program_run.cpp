@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "target_program.h"
+
 extern char** environ;
 
 namespace mirrowen_bench {
@@ -20,6 +22,12 @@ bool RunProgram(std::vector<std::string> args) {
     }
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool RunTargetProgram(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> all = mirrowen_test::TargetProgramArgs(program);
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(all);
 }
 
 }  // namespace mirrowen_bench

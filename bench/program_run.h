@@ -12,6 +12,10 @@ namespace mirrowen_bench {
 // failed.
 bool RunProgram(std::vector<std::string> args);
 
+// Runs `program`, one built for the target, with `args`: through the
+// emulator of a cross build (mirrowen_test::TargetProgramArgs).
+bool RunTargetProgram(const std::string& program, const std::vector<std::string>& args);
+
 }  // namespace mirrowen_bench
 
 #endif

@@ -3,8 +3,10 @@
 # Builds and runs every test suite: on Linux the release build, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the threaded tests
 # under ThreadSanitizer, the whole suite under valgrind memcheck and every
-# fuzz target for 30 seconds; then Mirrowen.dll for Windows x64 and x86,
-# cross-built with mingw-w64, with its tests under Wine.
+# fuzz target for 30 seconds; then ARM Linux (arm64, armhf) and big-endian
+# s390x, cross-built with Debian's cross compilers, with their tests under
+# qemu-user; then Mirrowen.dll for Windows x64 and x86, cross-built with
+# mingw-w64, with its tests under Wine.
 # The release build's benchmarks run once briefly as a smoke check
 # (scripts/bench.sh runs them in full).
 set -euo pipefail
@@ -51,12 +53,37 @@ echo "=== fuzz"
 scripts/fuzz.sh 30
 timings+=("fuzz: $((SECONDS - start)) s")
 
+# ARM and big-endian Linux: the cross compilers, qemu-user for the tests,
+# GoogleTest's sources to build for the targets and, for arm64 and armhf,
+# the target's C and C++ runtimes and the -dev packages of the image formats,
+# CUPS and Google Benchmark as multiarch packages beside the build machine's
+# (the formats, the CUPS filter, the benchmarks and the packages'
+# dependencies; s390x goes without them).
+scripts/install-deps.sh g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu \
+    qemu-user googletest
+for arch in arm64 armhf; do
+    scripts/install-deps.sh libc6:${arch} libstdc++6:${arch} libcups2-dev:${arch} \
+        libcupsimage2-dev:${arch} libpng-dev:${arch} libjpeg62-turbo-dev:${arch} \
+        libtiff-dev:${arch} libbenchmark-dev:${arch}
+done
+for preset in linux-arm64 linux-armhf linux-s390x; do
+    start=$SECONDS
+    build_preset "${preset}"
+    ctest --preset "${preset}" -j "${jobs}"
+    if [ "${preset}" = linux-arm64 ]; then
+        # The benchmarks run on ARM; their figures under qemu mean nothing.
+        qemu-aarch64 -L / build/linux-arm64/bench/mirrowen_bench \
+            --benchmark_min_time=0.01 --benchmark_min_warmup_time=0.01 >/dev/null
+    fi
+    timings+=("${preset}: $((SECONDS - start)) s")
+done
+
 # Windows: the cross compilers (with POSIX threads), GoogleTest's sources to
 # build for them, Wine for 64-bit and 32-bit programs, and llvm-dlltool,
-# clang and lld-link for the import library in Microsoft's format and the
-# host that links against it.
+# clang, clang-cl and lld-link for the import library in Microsoft's format
+# and the hosts that link against it.
 scripts/install-deps.sh mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
-    googletest wine wine64 wine32:i386 llvm clang lld
+    googletest wine wine64 wine32:i386 llvm clang clang-tools lld
 
 # A fresh Wine prefix for this run (the one that the windows-* test presets
 # name) and one wineserver kept up for all the short test processes. Wine's

@@ -45,6 +45,28 @@ set(mirrowen_debian_packages
     development libmirrowen-dev
     command mirrowen)
 
+# The target's Debian architecture (arm64 for aarch64-linux-gnu), from the
+# multiarch name of the target's library folder: the packages' names and
+# Architecture fields, and the architecture whose libraries dpkg-shlibdeps
+# looks up (library_depends.cmake). Without that name, the build machine's.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+    find_program(MIRROWEN_DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
+    execute_process(
+        COMMAND ${MIRROWEN_DPKG_ARCHITECTURE} -t ${CMAKE_LIBRARY_ARCHITECTURE} -q DEB_HOST_ARCH
+        RESULT_VARIABLE mirrowen_status OUTPUT_VARIABLE MIRROWEN_DEBIAN_ARCHITECTURE
+        ERROR_VARIABLE mirrowen_error OUTPUT_STRIP_TRAILING_WHITESPACE)
+else()
+    execute_process(COMMAND dpkg --print-architecture
+        RESULT_VARIABLE mirrowen_status OUTPUT_VARIABLE MIRROWEN_DEBIAN_ARCHITECTURE
+        ERROR_VARIABLE mirrowen_error OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+if(NOT mirrowen_status EQUAL 0 OR NOT MIRROWEN_DEBIAN_ARCHITECTURE MATCHES "^[a-z0-9-]+$")
+    message(FATAL_ERROR "No Debian architecture for ${CMAKE_LIBRARY_ARCHITECTURE} "
+        "(${mirrowen_status}): ${mirrowen_error}${MIRROWEN_DEBIAN_ARCHITECTURE}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${MIRROWEN_DEBIAN_ARCHITECTURE})
+set(CPACK_MIRROWEN_DEBIAN_ARCHITECTURE ${MIRROWEN_DEBIAN_ARCHITECTURE})
+
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MIRROWEN_DEBIAN_MAINTAINER}")

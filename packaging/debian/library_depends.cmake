@@ -6,6 +6,10 @@
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()
+# dpkg-shlibdeps, here and in CPack for the command's package, looks for the
+# libraries of DEB_HOST_ARCH (the build machine's when unset), as in a cross
+# build of a Debian source package.
+set(ENV{DEB_HOST_ARCH} ${CPACK_MIRROWEN_DEBIAN_ARCHITECTURE})
 get_filename_component(mirrowen_build_dir ${CPACK_MIRROWEN_DEBIAN_DIR} DIRECTORY)
 execute_process(
     COMMAND ${CPACK_MIRROWEN_DPKG_SHLIBDEPS} -O ${CPACK_MIRROWEN_LIBRARY}

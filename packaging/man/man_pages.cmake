@@ -10,9 +10,12 @@ if(TARGET mirrowen_cli_printer)
 endif()
 
 option(MIRROWEN_MAN_PAGES "Write the command's manual pages with help2man" ON)
-if(NOT MIRROWEN_MAN_PAGES OR CMAKE_CROSSCOMPILING)
+# help2man runs the built command: in a cross build through its emulator.
+include(${PROJECT_SOURCE_DIR}/cmake/TargetEmulator.cmake)
+if(NOT MIRROWEN_MAN_PAGES OR (CMAKE_CROSSCOMPILING AND NOT MIRROWEN_TARGET_EMULATOR))
     return()
 endif()
+mirrowen_target_program(mirrowen_man_program mirrowen_cli ${PROJECT_BINARY_DIR}/man/emulated)
 find_program(MIRROWEN_HELP2MAN help2man)
 find_program(MIRROWEN_GZIP gzip)
 if(NOT MIRROWEN_HELP2MAN OR NOT MIRROWEN_GZIP)
@@ -30,7 +33,7 @@ foreach(sub "" ${MIRROWEN_MAN_SUBCOMMANDS})
     endif()
     add_custom_command(OUTPUT ${page}
         COMMAND ${CMAKE_COMMAND}
-            -DPROGRAM=$<TARGET_FILE:mirrowen_cli>
+            -DPROGRAM=${mirrowen_man_program}
             -DVERSION=${PROJECT_VERSION}
             -DSUBCOMMAND=${sub}
             "-DSUBCOMMANDS=${MIRROWEN_MAN_SUBCOMMANDS}"

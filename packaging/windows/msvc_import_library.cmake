@@ -7,7 +7,8 @@
 # marks each import to be looked up in the DLL undecorated (Name). The
 # "Name@n == Name" renames of the x86 file are for the DLL's own link and are
 # left out here. The mingw-w64 import library libMirrowen.dll.a stays beside
-# it.
+# it; the CMake package gives each consumer the one for its ABI
+# (MirrowenImportLibrary.cmake).
 find_program(MIRROWEN_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-16 llvm-dlltool-15
     llvm-dlltool-14)
 if(NOT MIRROWEN_LLVM_DLLTOOL)
@@ -38,3 +39,5 @@ add_custom_command(OUTPUT ${MIRROWEN_MSVC_IMPORT_LIBRARY}
 add_custom_target(mirrowen_msvc_import_library ALL DEPENDS ${MIRROWEN_MSVC_IMPORT_LIBRARY})
 install(FILES ${MIRROWEN_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR}
     COMPONENT development)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/MirrowenImportLibrary.cmake
+    DESTINATION ${MIRROWEN_CMAKE_DIR} COMPONENT development)

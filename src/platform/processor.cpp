@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One file for every operating system: the compilers' cpuid support (GCC and
-// Clang's <cpuid.h>, MSVC's intrinsics) is the same on Windows and elsewhere.
+// Clang's <cpuid.h>, MSVC's intrinsics) is the same on Windows and elsewhere;
+// 32-bit ARM asks the Linux kernel.
 #include "platform/processor.h"
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
@@ -13,6 +14,10 @@
 #endif
 #else
 #define MIRROWEN_PROCESSOR_X86 0
+#endif
+
+#if defined(__arm__) && defined(__linux__)
+#include <sys/auxv.h>  // getauxval, HWCAP_ARM_NEON
 #endif
 
 namespace mirrowen {
@@ -74,13 +79,24 @@ bool HasAvx2(const CpuidRegisters& features, unsigned maxLeaf) {
 ProcessorFeatures QueryProcessorFeatures() noexcept {
     const unsigned maxLeaf = Cpuid(0, 0).eax;
     if (maxLeaf < 1) {
-        return ProcessorFeatures{false, false};
+        return ProcessorFeatures{false, false, false};
     }
     const CpuidRegisters features = Cpuid(1, 0);
-    return ProcessorFeatures{HasAvx2(features, maxLeaf), (features.ecx & kSsse3) != 0};
+    return ProcessorFeatures{HasAvx2(features, maxLeaf), (features.ecx & kSsse3) != 0, false};
+}
+#elif defined(__aarch64__) || defined(_M_ARM64)
+ProcessorFeatures QueryProcessorFeatures() noexcept {
+    return ProcessorFeatures{false, false, true};
+}
+#elif defined(__arm__) && defined(__linux__)
+ProcessorFeatures QueryProcessorFeatures() noexcept {
+    const bool neon = (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0;
+    return ProcessorFeatures{false, false, neon};
 }
 #else
-ProcessorFeatures QueryProcessorFeatures() noexcept { return ProcessorFeatures{false, false}; }
+ProcessorFeatures QueryProcessorFeatures() noexcept {
+    return ProcessorFeatures{false, false, false};
+}
 #endif
 
 }  // namespace mirrowen

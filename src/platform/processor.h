@@ -10,12 +10,15 @@ namespace mirrowen {
 struct ProcessorFeatures {
     bool avx2;   // AVX2, with the 256-bit registers saved by the operating system
     bool ssse3;  // SSSE3 (byte shuffles in the 128-bit registers)
+    bool neon;   // ARM's NEON (Advanced SIMD), 128-bit registers
 };
 
-// Asks the processor (cpuid) and, for AVX2, the operating system (XCR0).
-// Nothing beyond the baseline on processors other than x86. The answer
-// costs up to microseconds on a virtual machine, so each user asks once,
-// when it is loaded, and keeps the answer as a read-only value.
+// On x86 asks the processor (cpuid) and, for AVX2, the operating system
+// (XCR0). NEON is part of every 64-bit ARM processor; on 32-bit ARM Linux
+// the kernel reports it (getauxval(AT_HWCAP)). Nothing beyond the baseline
+// elsewhere. The answer costs up to microseconds on a virtual machine, so
+// each user asks once, when it is loaded, and keeps the answer as a
+// read-only value.
 ProcessorFeatures QueryProcessorFeatures() noexcept;
 
 }  // namespace mirrowen

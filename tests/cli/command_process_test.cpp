@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "chart_files.h"
+#include "target_program.h"
 #include "xdg_environment.h"
 
 #ifndef MIRROWEN_COMMAND
@@ -29,7 +31,7 @@ int Shell(const std::string& line) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-const std::string kMirrowen = Quoted(MIRROWEN_COMMAND);
+const std::string kMirrowen = mirrowen_test::TargetProgramShell(MIRROWEN_COMMAND);
 
 TEST(CommandProcessTest, ExitCodes) {
     ScratchDirectory dir;
@@ -70,11 +72,15 @@ TEST(CommandProcessTest, ProgressBarOnATerminal) {
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const std::string a = dir.File("a.bmp");
-        const std::string b = dir.File("b.bmp");
-        const std::string folder = dir.File("out");
-        execl(MIRROWEN_COMMAND, "mirrowen", "convert", a.c_str(), b.c_str(), "--output-dir",
-              folder.c_str(), "--cct", "1", static_cast<char*>(nullptr));
+        std::vector<std::string> args = mirrowen_test::TargetProgramArgs(MIRROWEN_COMMAND);
+        args.insert(args.end(), {"convert", dir.File("a.bmp"), dir.File("b.bmp"),
+                                 "--output-dir", dir.File("out"), "--cct", "1"});
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     std::string shown;

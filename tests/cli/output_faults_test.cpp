@@ -27,6 +27,7 @@
 
 #include "chart_files.h"
 #include "cli/platform/output_file.h"
+#include "target_program.h"
 
 #ifndef MIRROWEN_COMMAND
 #error "MIRROWEN_COMMAND names the mirrowen program"
@@ -105,18 +106,21 @@ std::string InChild(const std::function<std::string()>& body, bool* skipped = nu
     return said;
 }
 
-// Runs the mirrowen program with `args`; its exit code.
+// Runs the mirrowen program with `args` (through the emulator of a cross
+// build); its exit code.
 int RunProgram(const std::vector<std::string>& args) {
+    std::vector<std::string> words = mirrowen_test::TargetProgramArgs(MIRROWEN_COMMAND);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        std::vector<char*> argv{const_cast<char*>("mirrowen")};
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
-        execv(MIRROWEN_COMMAND, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;

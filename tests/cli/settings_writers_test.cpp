@@ -27,6 +27,7 @@
 #include "reg_text.h"
 #include "settings/reg_file.h"
 #include "settings/settings_keys.h"
+#include "target_program.h"
 #include "xdg_environment.h"
 
 #ifndef MIRROWEN_COMMAND
@@ -37,21 +38,22 @@ namespace {
 
 using mirrowen::Hive;
 
-// Starts `mirrowen ARGS...` with its output thrown away; its process id.
+// Starts `mirrowen ARGS...` (through the emulator of a cross build) with its
+// output thrown away; its process id.
 pid_t StartCommand(const std::vector<std::string>& args) {
+    std::vector<std::string> all = mirrowen_test::TargetProgramArgs(MIRROWEN_COMMAND);
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        std::vector<std::string> all = {"mirrowen"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execv(MIRROWEN_COMMAND, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     return child;

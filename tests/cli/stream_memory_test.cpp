@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "chart_files.h"
+#include "target_program.h"
 #include "test_bitmap.h"
 
 #ifndef MIRROWEN_COMMAND
@@ -74,7 +76,9 @@ Outcome RunProgram(const ScratchDirectory& dir, std::vector<std::string> args,
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    args.insert(args.begin(), MIRROWEN_COMMAND);
+    // Through the emulator of a cross build.
+    const std::vector<std::string> command = mirrowen_test::TargetProgramArgs(MIRROWEN_COMMAND);
+    args.insert(args.begin(), command.begin(), command.end());
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -82,7 +86,7 @@ Outcome RunProgram(const ScratchDirectory& dir, std::vector<std::string> args,
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(input[0]);
     if (spawned != 0) {
@@ -106,6 +110,15 @@ Outcome RunProgram(const ScratchDirectory& dir, std::vector<std::string> args,
     const Bytes err = FileBytes(errFile);
     outcome.err.assign(err.begin(), err.end());
     return outcome;
+}
+
+// The program's own part of the peak of `outcome`: under an emulator, what
+// lies above the peak of `mirrowen --version` (the emulator's memory, which
+// counts as the program's there, and the program's start).
+long OwnPeakKilobytes(const ScratchDirectory& dir, const Outcome& outcome) {
+    static const long emulated =
+        mirrowen_test::TargetProgramsEmulated() ? RunProgram(dir, {"--version"}).peakKilobytes : 0;
+    return std::max(0L, outcome.peakKilobytes - emulated);
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -167,13 +180,14 @@ TEST(StreamMemoryTest, EveryFormatStaysSmall) {
                                  [](int fd) { FeedTallBitmap(fd, kWidth, kHeight); })
                            : nullptr);
         ASSERT_EQ(outcome.code, 0) << outcome.err;
+        const long peak = OwnPeakKilobytes(dir, outcome);
         std::printf("%s -> %s: %d x %d (%.0f MB of pixels), peak %.1f MB, %.2f s\n",
                     name.substr(name.rfind('/') + 1).c_str(),
                     step.out.substr(step.out.rfind('/') + 1).c_str(), kWidth, kHeight,
-                    imageMegabytes, outcome.peakKilobytes / 1024.0, outcome.seconds);
+                    imageMegabytes, peak / 1024.0, outcome.seconds);
         if (kFiguresCount) {
-            EXPECT_LT(outcome.peakKilobytes, kMaxPeakKilobytes);
-            EXPECT_LT(outcome.peakKilobytes / 1024.0, imageMegabytes / 3);
+            EXPECT_LT(peak, kMaxPeakKilobytes);
+            EXPECT_LT(peak / 1024.0, imageMegabytes / 3);
         }
     }
     if (!kFiguresCount) {
@@ -292,11 +306,12 @@ TEST_P(PixelLimitTest, RefusesAtOnce) {
                          : nullptr);
     EXPECT_EQ(outcome.code, 1) << outcome.err;
     EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+    const long peak = OwnPeakKilobytes(dir, outcome);
     std::printf("%s (%zu bytes): refused in %.3f s, peak %.1f MB\n", c.name, file.size(),
-                outcome.seconds, outcome.peakKilobytes / 1024.0);
+                outcome.seconds, peak / 1024.0);
     if (kFiguresCount) {
         EXPECT_LT(outcome.seconds, 1.0);
-        EXPECT_LT(outcome.peakKilobytes, 50 * 1024);
+        EXPECT_LT(peak, 50 * 1024);
     }
 }
 

@@ -24,8 +24,7 @@ TEST(KernelInUseTest, IsTheOneTheEnvironmentNamedWhenTheLibraryWasLoaded) {
         EXPECT_EQ(kLoadTime.pixelKernels.large, RunningPixelKernel(named, kLoadTime.processor));
     } else {
         EXPECT_EQ(kLoadTime.pixelKernels.small, PixelKernel::kTable);
-        EXPECT_EQ(kLoadTime.pixelKernels.large,
-                  RunningPixelKernel(PixelKernel::kAvx2, kLoadTime.processor));
+        EXPECT_EQ(kLoadTime.pixelKernels.large, FastestPixelKernel(kLoadTime.processor));
     }
 }
 

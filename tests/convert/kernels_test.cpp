@@ -211,7 +211,8 @@ TEST_P(KernelTest, RunsForFittingFactorsAndGivesWayToTheTableOtherwise) {
         EXPECT_EQ(ConvertPixels(Kernel(), channel, 256, 1, 768, pixels.data(), pixels.data()),
                   Kernel());
     }
-    const bool simd = Kernel() == PixelKernel::kSse2 || Kernel() == PixelKernel::kAvx2;
+    const bool simd = Kernel() == PixelKernel::kSse2 || Kernel() == PixelKernel::kAvx2 ||
+                      Kernel() == PixelKernel::kNeon;
     EXPECT_EQ(ConvertPixels(Kernel(), kUnfitting, 256, 1, 768, pixels.data(), pixels.data()),
               simd ? PixelKernel::kTable : Kernel());
 }
@@ -287,12 +288,12 @@ TEST(ChannelMultipliersTest, CorrectedValuesOfDecimalFactors) {
     }
 }
 
-// Every name of the table, an unknown name, and none, on processors with
-// and without AVX2: a named kernel serves every size, otherwise the table
-// serves small images and the fastest kernel the others.
+// Every name of the table, an unknown name, and none, on x86 processors
+// with and without AVX2: a named kernel serves every size, otherwise the
+// table serves small images and the fastest kernel the others.
 TEST(ChoosePixelKernelsTest, NamedKernelsGiveWayDownAndAnythingElseIsTheFastestBySize) {
-    if (!PixelKernelRuns(PixelKernel::kSse2, ProcessorFeatures{false, false})) {
-        GTEST_SKIP() << "no SIMD kernels in this build";
+    if (!PixelKernelRuns(PixelKernel::kSse2, ProcessorFeatures{false, false, false})) {
+        GTEST_SKIP() << "no x86 kernels in this build";
     }
     constexpr PixelKernel kScalar = PixelKernel::kScalar;
     constexpr PixelKernel kTable = PixelKernel::kTable;
@@ -311,17 +312,54 @@ TEST(ChoosePixelKernelsTest, NamedKernelsGiveWayDownAndAnythingElseIsTheFastestB
         {"", {kTable, kAvx2}, {kTable, kSse2}},
         {"AVX2", {kTable, kAvx2}, {kTable, kSse2}},
         {"avx2 ", {kTable, kAvx2}, {kTable, kSse2}},
-        {"neon", {kTable, kAvx2}, {kTable, kSse2}},
+        {"neon", {kTable, kTable}, {kTable, kTable}},
     };
     for (const auto& c : cases) {
         const char* shown = c.name == nullptr ? "(unset)" : c.name;
-        const PixelKernelChoice with = ChoosePixelKernels(c.name, ProcessorFeatures{true, true});
+        const PixelKernelChoice with =
+            ChoosePixelKernels(c.name, ProcessorFeatures{true, true, false});
         const PixelKernelChoice without =
-            ChoosePixelKernels(c.name, ProcessorFeatures{false, true});
+            ChoosePixelKernels(c.name, ProcessorFeatures{false, true, false});
         EXPECT_EQ(with.small, c.withAvx2.small) << shown;
         EXPECT_EQ(with.large, c.withAvx2.large) << shown;
         EXPECT_EQ(without.small, c.withoutAvx2.small) << shown;
         EXPECT_EQ(without.large, c.withoutAvx2.large) << shown;
+    }
+}
+
+// The same on ARM processors with and without NEON (32-bit ones may lack
+// it): NEON, or the table where it is missing; the x86 names give way to the
+// table.
+TEST(ChoosePixelKernelsTest, NeonWhereTheProcessorHasItAndTheTableOtherwise) {
+    if (!PixelKernelRuns(PixelKernel::kNeon, ProcessorFeatures{false, false, true})) {
+        GTEST_SKIP() << "no NEON kernel in this build";
+    }
+    constexpr PixelKernel kScalar = PixelKernel::kScalar;
+    constexpr PixelKernel kTable = PixelKernel::kTable;
+    constexpr PixelKernel kNeon = PixelKernel::kNeon;
+    const struct {
+        const char* name;
+        PixelKernelChoice withNeon;
+        PixelKernelChoice withoutNeon;
+    } cases[] = {
+        {"scalar", {kScalar, kScalar}, {kScalar, kScalar}},
+        {"table", {kTable, kTable}, {kTable, kTable}},
+        {"neon", {kNeon, kNeon}, {kTable, kTable}},
+        {"sse2", {kTable, kTable}, {kTable, kTable}},
+        {"avx2", {kTable, kTable}, {kTable, kTable}},
+        {nullptr, {kTable, kNeon}, {kTable, kTable}},
+        {"NEON", {kTable, kNeon}, {kTable, kTable}},
+    };
+    for (const auto& c : cases) {
+        const char* shown = c.name == nullptr ? "(unset)" : c.name;
+        const PixelKernelChoice with =
+            ChoosePixelKernels(c.name, ProcessorFeatures{false, false, true});
+        const PixelKernelChoice without =
+            ChoosePixelKernels(c.name, ProcessorFeatures{false, false, false});
+        EXPECT_EQ(with.small, c.withNeon.small) << shown;
+        EXPECT_EQ(with.large, c.withNeon.large) << shown;
+        EXPECT_EQ(without.small, c.withoutNeon.small) << shown;
+        EXPECT_EQ(without.large, c.withoutNeon.large) << shown;
     }
 }
 
@@ -348,19 +386,19 @@ TEST(PixelKernelNamesTest, TheTableNamesEveryKernelOnce) {
 
 // ConvertPixels runs the kernel it is given, so a choice holds only kernels
 // that run: for every name of the table, an unknown name and none, on
-// processors with and without AVX2, in every build.
+// processors with and without AVX2 or NEON, in every build.
 TEST(ChoosePixelKernelsTest, ChoosesOnlyKernelsThatRun) {
-    std::vector<const char*> names = {nullptr, "neon"};
+    std::vector<const char*> names = {nullptr, "mmx"};
     for (const PixelKernelEntry& entry : kPixelKernelNames) {
         names.push_back(entry.name);
     }
     for (const ProcessorFeatures processor :
-         {ProcessorFeatures{true, true}, ProcessorFeatures{false, true},
-          ProcessorFeatures{false, false}}) {
+         {ProcessorFeatures{true, true, false}, ProcessorFeatures{false, true, false},
+          ProcessorFeatures{false, false, false}, ProcessorFeatures{false, false, true}}) {
         for (const char* name : names) {
             const PixelKernelChoice choice = ChoosePixelKernels(name, processor);
             SCOPED_TRACE(testing::Message() << (name == nullptr ? "(unset)" : name) << ", avx2 "
-                                            << processor.avx2);
+                                            << processor.avx2 << ", neon " << processor.neon);
             EXPECT_TRUE(PixelKernelRuns(choice.small, processor));
             EXPECT_TRUE(PixelKernelRuns(choice.large, processor));
         }
@@ -370,6 +408,17 @@ TEST(ChoosePixelKernelsTest, ChoosesOnlyKernelsThatRun) {
 TEST(LoadTimeTest, TheProcessorWasAskedAtLoadTime) {
     EXPECT_EQ(kLoadTime.processor.avx2, QueryProcessorFeatures().avx2);
     EXPECT_EQ(kLoadTime.processor.ssse3, QueryProcessorFeatures().ssse3);
+    EXPECT_EQ(kLoadTime.processor.neon, QueryProcessorFeatures().neon);
+}
+
+// Every 64-bit ARM processor has NEON, so larger images always take it there.
+TEST(LoadTimeTest, SixtyFourBitArmConvertsWithNeon) {
+#if defined(__aarch64__)
+    EXPECT_TRUE(kLoadTime.processor.neon);
+    EXPECT_EQ(ChoosePixelKernels(nullptr, kLoadTime.processor).large, PixelKernel::kNeon);
+#else
+    GTEST_SKIP() << "not 64-bit ARM";
+#endif
 }
 
 }  // namespace

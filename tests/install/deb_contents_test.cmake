@@ -3,25 +3,31 @@
 # what Debian expects of them and what lintian cannot know:
 # - each package's files, no file in two packages, the licence and the
 #   changelog in each, the library in the multiarch directory;
-# - the control files: symbols, shlibs and the ldconfig trigger of the
-#   library's package (the symbols file matching the library's exports), no
-#   maintainer scripts, the dependencies between the packages;
+# - the control files: the target's architecture, symbols, shlibs and the
+#   ldconfig trigger of the library's package (the symbols file matching the
+#   library's exports), no maintainer scripts, the dependencies between the
+#   packages;
 # - a manual page for the command and for every subcommand it lists;
 # - packaged binaries hardened (canaries, RELRO, immediate binding) and
 #   without .comment sections;
 # - the three unpacked together as an installed prefix, used by another
-#   project through find_package and pkg-config, and the command run.
+#   project through find_package and pkg-config, and the command run
+#   (through EMULATOR, the target's emulator in a cross build).
 #
 # cmake -DPACKAGE_DIR=... -DWORK_DIR=... -DVERSION=1.0.0 -DREVISION=1
-#       -DSOVERSION=1 -DMULTIARCH=x86_64-linux-gnu -DLICENSE_FILE=...
-#       -DHELP_PARSER=.../mirrowen_help.cmake -DCONSUMER_DIR=... -DGENERATOR=...
-#       -DC_COMPILER=... -DC_FLAGS=... -DLINKER_FLAGS=... -P deb_contents_test.cmake
+#       -DSOVERSION=1 -DARCHITECTURE=amd64 -DMULTIARCH=x86_64-linux-gnu -DLICENSE_FILE=...
+#       -DHELP_PARSER=.../mirrowen_help.cmake -DCONSUMER_DIR=... [-DEMULATOR=...]
+#       [-DTOOLCHAIN_FILE=...] -DGENERATOR=... -DC_COMPILER=... -DC_FLAGS=...
+#       -DLINKER_FLAGS=... -P deb_contents_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/use_installed.cmake)
 include(${HELP_PARSER})
 find_program(DPKG_DEB dpkg-deb REQUIRED)
 find_program(DPKG_GENSYMBOLS dpkg-gensymbols REQUIRED)
 find_program(READELF readelf REQUIRED)
+# The dpkg tools read the target's libraries with its objdump, as in a cross
+# build of a Debian source package.
+set(ENV{DEB_HOST_ARCH} ${ARCHITECTURE})
 
 set(library_package libmirrowen${SOVERSION})
 set(packages ${library_package} libmirrowen-dev mirrowen)
@@ -51,9 +57,10 @@ file(REMOVE_RECURSE ${WORK_DIR})
 set(root ${WORK_DIR}/root)
 set(all_files "")
 foreach(package IN LISTS packages)
-    file(GLOB deb ${PACKAGE_DIR}/${package}_${debian_version}_*.deb)
-    if(NOT deb)
-        message(FATAL_ERROR "no package ${package} ${debian_version} in ${PACKAGE_DIR}")
+    set(deb ${PACKAGE_DIR}/${package}_${debian_version}_${ARCHITECTURE}.deb)
+    if(NOT EXISTS ${deb})
+        message(FATAL_ERROR
+            "no package ${package} ${debian_version} ${ARCHITECTURE} in ${PACKAGE_DIR}")
     endif()
     set(deb_${package} ${deb})
     set(tree ${WORK_DIR}/${package})
@@ -110,6 +117,10 @@ foreach(package IN LISTS packages)
         endif()
     endforeach()
 
+    run(${DPKG_DEB} --field ${deb} Architecture)
+    if(NOT run_output STREQUAL "${ARCHITECTURE}\n")
+        message(FATAL_ERROR "${package}: Architecture ${run_output}, not ${ARCHITECTURE}")
+    endif()
     run(${DPKG_DEB} --field ${deb} Depends)
     string(STRIP "${run_output}" depends_${package})
     run(${DPKG_DEB} --field ${deb} Maintainer)
@@ -156,7 +167,7 @@ if(CUPS_FILTER)
 endif()
 
 # A manual page for every subcommand that the command lists.
-mirrowen_help_commands(${root}/usr/bin/mirrowen listed summary)
+mirrowen_help_commands("${EMULATOR};${root}/usr/bin/mirrowen" listed summary)
 foreach(sub IN LISTS listed)
     if(NOT EXISTS ${WORK_DIR}/mirrowen/usr/share/man/man1/mirrowen-${sub}.1.gz)
         message(FATAL_ERROR "mirrowen --help lists the command ${sub}, which has no manual page "

@@ -3,16 +3,22 @@
 # another project would: the consumer project (CONSUMER_DIR) through
 # find_package, the same source through pkg-config from mirrowen.pc alone,
 # and the installed command, which must find the installed library by
-# itself. Reads CONSUMER_DIR, GENERATOR, C_COMPILER, C_FLAGS, LINKER_FLAGS.
+# itself. Reads CONSUMER_DIR, GENERATOR, C_COMPILER, C_FLAGS, LINKER_FLAGS,
+# and for a cross build TOOLCHAIN_FILE (the consumer's too) and EMULATOR
+# (what starts the target's programs).
 include(${CMAKE_CURRENT_LIST_DIR}/run_checked.cmake)
 
 function(use_installed prefix work_dir)
     # find_package(Mirrowen CONFIG) and Mirrowen::mirrowen.
+    set(toolchain "")
+    if(TOOLCHAIN_FILE)
+        set(toolchain -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE})
+    endif()
     run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${work_dir}/consumer -G ${GENERATOR}
-        -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER}
+        ${toolchain} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER}
         "-DCMAKE_C_FLAGS=${C_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
     run(${CMAKE_COMMAND} --build ${work_dir}/consumer)
-    run(${work_dir}/consumer/consumer)
+    run(${EMULATOR} ${work_dir}/consumer/consumer)
     message(STATUS "find_package consumer: ${run_output}")
 
     # pkg-config, from the installed mirrowen.pc alone.
@@ -35,13 +41,13 @@ function(use_installed prefix work_dir)
     run(${PKG_CONFIG} --variable=libdir mirrowen)
     string(STRIP "${run_output}" libdir)
     set(ENV{LD_LIBRARY_PATH} ${libdir})
-    run(${work_dir}/pc_consumer)
+    run(${EMULATOR} ${work_dir}/pc_consumer)
     message(STATUS "pkg-config consumer: ${run_output}")
     unset(ENV{LD_LIBRARY_PATH})
     unset(ENV{PKG_CONFIG_PATH})
 
     # The installed command finds the installed library by itself.
-    run(${prefix}/bin/mirrowen gains --cct 5000 --csv)
+    run(${EMULATOR} ${prefix}/bin/mirrowen gains --cct 5000 --csv)
     if(NOT run_output MATCHES "5000,6744,0\\.979")
         message(FATAL_ERROR "installed mirrowen printed: ${run_output}")
     endif()

@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Compares the built shared library's interface with the committed baseline
-# (packaging/abi/libmirrowen.abi, written by the target mirrowen_abi_baseline)
-# and fails on any change to it other than added functions: removed or
-# changed functions and any change to the types they take (a field of
-# BmpBuffer, say). A library whose SONAME differs from the baseline's has
+# of its architecture (packaging/abi/TRIPLE/libmirrowen.abi, written by the
+# target mirrowen_abi_baseline) and fails on any change to it other than
+# added functions: removed or changed functions and any change to the types
+# they take (a field of BmpBuffer, say). A library whose SONAME differs from the baseline's has
 # had its SOVERSION raised, which allows such changes; then the differences
 # are only shown, and a new baseline is due.
 #

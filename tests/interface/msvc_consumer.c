@@ -5,6 +5,8 @@
  * through an import library made for the test). It calls the three
  * functions, prints "ok" or what failed, and exits with 0 or the number of
  * the failed check. */
+#include <stddef.h>
+
 #include "mirrowen.h"
 
 typedef void* Handle;
@@ -14,8 +16,27 @@ __declspec(dllimport) int __stdcall WriteFile(Handle file, const void* data, uns
 __declspec(dllimport) void __stdcall ExitProcess(unsigned int code);
 
 /* The compiler marks code that uses floating point with a reference to
- * _fltused, which the C runtime would define. */
+ * _fltused, and may call memset and memcpy for initialisers (unoptimised
+ * builds do), all of which the C runtime would define. The stores are
+ * volatile, so that the loops never become calls to themselves. */
 int _fltused = 0;
+
+void* memset(void* target, int value, size_t size) {
+    volatile unsigned char* to = (volatile unsigned char*)target;
+    while (size-- > 0) {
+        *to++ = (unsigned char)value;
+    }
+    return target;
+}
+
+void* memcpy(void* target, const void* source, size_t size) {
+    volatile unsigned char* to = (volatile unsigned char*)target;
+    const unsigned char* from = (const unsigned char*)source;
+    while (size-- > 0) {
+        *to++ = *from++;
+    }
+    return target;
+}
 
 static void Say(const char* text) {
     unsigned long size = 0;

@@ -10,25 +10,12 @@
 #       -DWORK_DIR=... "-DEMULATOR=wine-launcher.sh;wine" -P msvc_consumer_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../install/run_checked.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/kernel32_import_library.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# kernel32's functions, under their x86 __stdcall names (Name@n) and looked
-# up undecorated (-k), as the Windows SDK's kernel32.lib has them.
-set(kernel32_functions ExitProcess@4 GetStdHandle@4 WriteFile@20)
-if(TRIPLE MATCHES "^i686")
-    set(machine i386)
-    set(dlltool_options -k)
-else()
-    set(machine i386:x86-64)
-    list(TRANSFORM kernel32_functions REPLACE "@[0-9]+$" "")
-    set(dlltool_options "")
-endif()
-list(JOIN kernel32_functions "\n    " exports)
-file(WRITE ${WORK_DIR}/kernel32.def "LIBRARY kernel32.dll\nEXPORTS\n    ${exports}\n")
-run(${DLLTOOL} -m ${machine} ${dlltool_options} -d ${WORK_DIR}/kernel32.def
-    -l ${WORK_DIR}/kernel32.lib)
+mirrowen_kernel32_import_library(${DLLTOOL} ${TRIPLE} ${WORK_DIR}/kernel32.lib)
 
 run(${CLANG} --target=${TRIPLE} -ffreestanding -O2 -Wall -Wextra -Werror
     -I${INCLUDE_DIR} -c ${SOURCE} -o ${WORK_DIR}/msvc_consumer.obj)

@@ -24,6 +24,7 @@
 
 #include "job_options.h"
 #include "scratch_directory.h"
+#include "target_program.h"
 #include "test_raster.h"
 #if defined(MIRROWEN_TEST_PPD)
 #include "test_ppd.h"
@@ -58,7 +59,7 @@ public:
         if (pipe2(errPipe, O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe");
         }
-        std::vector<std::string> argv = {MIRROWEN_FILTER_PROGRAM};
+        std::vector<std::string> argv = mirrowen_test::TargetProgramArgs(MIRROWEN_FILTER_PROGRAM);
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> argp;
         for (std::string& arg : argv) {
@@ -77,7 +78,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
         const int spawned =
-            posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+            posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(errPipe[1]);
         if (spawned != 0) {
@@ -216,6 +217,22 @@ protected:
     }
 
     bool TemporaryEmpty() const { return std::filesystem::is_empty(scratch_.File("tmp")); }
+
+    // The filter's own part of a peak it reported (-1: none): under an
+    // emulator, what lies above the peak it reports for a page of one pixel
+    // (the emulator's memory, which counts as the filter's there, and the
+    // filter's start).
+    long OwnPeak(long reported) {
+        static const long emulated = [this] {
+            if (!mirrowen_test::TargetProgramsEmulated()) {
+                return 0L;
+            }
+            const Bytes page = mirrowen_test::WriteRaster(
+                {mirrowen_test::PatternPage("srgb_8", 1, 1)}, CUPS_RASTER_WRITE_PWG);
+            return ReportedPeak(RunOn(page, Args(Manual(5000)), Environment()).messages);
+        }();
+        return reported < 0 ? reported : std::max(0L, reported - emulated);
+    }
 
     ScratchDirectory scratch_;
 };
@@ -422,13 +439,13 @@ TEST_F(FilterProgram, PeakMemoryDoesNotGrowWithThePage) {
         close(in);
         close(out);
         EXPECT_EQ(filter.Wait(), 0);
-        return ReportedPeak(filter.Messages());
+        return OwnPeak(ReportedPeak(filter.Messages()));
     };
     const long small = peak(496, 702);
     const long large = peak(4960, 7016);
     RecordProperty("peak_kilobytes_small", std::to_string(small));
     RecordProperty("peak_kilobytes_large", std::to_string(large));
-    EXPECT_GT(small, 0);
+    EXPECT_GE(small, 0);
     EXPECT_LT(large, 16 * 1024);
     EXPECT_LT(large - small, 2 * 1024)
         << "peak " << small << " KiB for 1 MB, " << large << " KiB for 104 MB";
@@ -623,9 +640,9 @@ TEST_F(FilterProgram, PeakMemoryDoesNotFollowTheLineWidth) {
     close(in);
     close(out);
     EXPECT_EQ(filter.Wait(), 0);
-    const long peak = ReportedPeak(filter.Messages());
+    const long peak = OwnPeak(ReportedPeak(filter.Messages()));
     RecordProperty("peak_kilobytes_wide_line", std::to_string(peak));
-    EXPECT_GT(peak, 0);
+    EXPECT_GE(peak, 0);
     EXPECT_LT(peak, 16 * 1024);
 }
 

@@ -104,10 +104,10 @@ TEST(SwapMethodChoice, Ssse3WhereTheProcessorHasIt) {
         mirrowen::ProcessorFeatures processor;
         SwapMethod method;
     } cases[] = {
-        {{false, false}, SwapMethod::kBytewise},
-        {{true, false}, SwapMethod::kBytewise},
-        {{false, true}, withSsse3},
-        {{true, true}, withSsse3},
+        {{false, false, false}, SwapMethod::kBytewise},
+        {{true, false, false}, SwapMethod::kBytewise},
+        {{false, true, false}, withSsse3},
+        {{true, true, false}, withSsse3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SwapMethodFor(c.processor), c.method)

@@ -12,6 +12,8 @@ bool PixelKernelRuns(PixelKernel kernel, const ProcessorFeatures& processor) {
             return MIRROWEN_X86_KERNELS != 0;
         case PixelKernel::kAvx2:
             return MIRROWEN_X86_KERNELS != 0 && processor.avx2;
+        case PixelKernel::kNeon:
+            return MIRROWEN_NEON_KERNEL != 0 && processor.neon;
     }
     return false;
 }
@@ -21,10 +23,18 @@ PixelKernel RunningPixelKernel(PixelKernel requested, const ProcessorFeatures& p
     if (kernel == PixelKernel::kAvx2 && !PixelKernelRuns(kernel, processor)) {
         kernel = PixelKernel::kSse2;
     }
-    if (kernel == PixelKernel::kSse2 && !PixelKernelRuns(kernel, processor)) {
+    if ((kernel == PixelKernel::kSse2 || kernel == PixelKernel::kNeon) &&
+        !PixelKernelRuns(kernel, processor)) {
         kernel = PixelKernel::kTable;
     }
     return kernel;
+}
+
+PixelKernel FastestPixelKernel(const ProcessorFeatures& processor) {
+    if (PixelKernelRuns(PixelKernel::kNeon, processor)) {
+        return PixelKernel::kNeon;
+    }
+    return RunningPixelKernel(PixelKernel::kAvx2, processor);
 }
 
 PixelKernelChoice ChoosePixelKernels(const char* name, const ProcessorFeatures& processor) {
@@ -32,8 +42,7 @@ PixelKernelChoice ChoosePixelKernels(const char* name, const ProcessorFeatures& 
     if (PixelKernelNamed(name, &named)) {
         return OnlyKernel(RunningPixelKernel(named, processor));
     }
-    const PixelKernel fastest = RunningPixelKernel(PixelKernel::kAvx2, processor);
-    return PixelKernelChoice{PixelKernel::kTable, fastest};
+    return PixelKernelChoice{PixelKernel::kTable, FastestPixelKernel(processor)};
 }
 
 PixelKernel KernelForImage(const PixelKernelChoice& choice, std::int64_t pixelBytes) {

@@ -12,12 +12,16 @@ namespace mirrowen {
 
 // Whether this build has `kernel` and a processor with `processor` runs it:
 // the scalar and table kernels everywhere, SSE2 in x86 builds (their
-// baseline), AVX2 in x86 builds on processors that have it.
+// baseline), AVX2 in x86 builds on processors that have it, NEON in ARM
+// builds on processors that have it (every 64-bit one).
 bool PixelKernelRuns(PixelKernel kernel, const ProcessorFeatures& processor);
 
 // `requested` if it runs, otherwise the next one down that does: AVX2 gives
-// way to SSE2, SSE2 to the table.
+// way to SSE2, SSE2 and NEON to the table.
 PixelKernel RunningPixelKernel(PixelKernel requested, const ProcessorFeatures& processor);
+
+// The fastest kernel that runs: AVX2, SSE2 or NEON, or else the table.
+PixelKernel FastestPixelKernel(const ProcessorFeatures& processor);
 
 // Below this many pixel bytes the table kernel is the fastest: the SIMD
 // kernels first fit and check their multipliers (1.5 to 5 us, while the
@@ -34,8 +38,7 @@ struct PixelKernelChoice {
 // The kernels for conversions: the one that `name` (the value of
 // MIRROWEN_KERNEL, null when it is unset) names, as RunningPixelKernel
 // gives way, for every size; for no name or any other text, the table for
-// small images and the fastest kernel that runs (AVX2, SSE2, the table)
-// for larger ones.
+// small images and FastestPixelKernel for larger ones.
 PixelKernelChoice ChoosePixelKernels(const char* name, const ProcessorFeatures& processor);
 
 // The kernel of `choice` for an image of `pixelBytes` bytes of pixels.

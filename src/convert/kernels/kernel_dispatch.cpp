@@ -17,17 +17,26 @@ PixelKernel ConvertPixels(PixelKernel kernel, const ChannelFactors& factors,
     }
     ChannelTables tables;
     BuildChannelTables(factors, &tables);
-#if MIRROWEN_X86_KERNELS
     ChannelMultipliers multipliers;
     if (kernel != PixelKernel::kTable && FitChannelMultipliers(tables, &multipliers)) {
-        if (kernel == PixelKernel::kAvx2) {
-            ConvertPixelsAvx2(multipliers, tables, width, height, stride, src, dst);
-        } else {
-            ConvertPixelsSse2(multipliers, tables, width, height, stride, src, dst);
-        }
-        return kernel;
-    }
+        switch (kernel) {
+#if MIRROWEN_X86_KERNELS
+            case PixelKernel::kAvx2:
+                ConvertPixelsAvx2(multipliers, tables, width, height, stride, src, dst);
+                return kernel;
+            case PixelKernel::kSse2:
+                ConvertPixelsSse2(multipliers, tables, width, height, stride, src, dst);
+                return kernel;
 #endif
+#if MIRROWEN_NEON_KERNEL
+            case PixelKernel::kNeon:
+                ConvertPixelsNeon(multipliers, tables, width, height, stride, src, dst);
+                return kernel;
+#endif
+            default:
+                break;
+        }
+    }
     ConvertPixelsTable(tables, width, height, stride, src, dst);
     return PixelKernel::kTable;
 }

@@ -13,6 +13,7 @@ enum class PixelKernel {
     kTable,   // one table lookup per byte; the portable fast kernel
     kSse2,    // x86 only
     kAvx2,    // x86 processors with AVX2 only
+    kNeon,    // ARM processors with NEON only (every 64-bit one)
 };
 
 struct PixelKernelEntry {
@@ -27,6 +28,7 @@ constexpr PixelKernelEntry kPixelKernelNames[] = {
     {PixelKernel::kTable, "table"},
     {PixelKernel::kSse2, "sse2"},
     {PixelKernel::kAvx2, "avx2"},
+    {PixelKernel::kNeon, "neon"},
 };
 
 // The kernel whose name is exactly `name`. False, storing nothing, for a

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// SIMD kernels for x86: the channel multipliers applied in 16-bit lanes.
-// Each gives exactly the bytes of the tables it is handed, which the
+// SIMD kernels for x86 and ARM: the channel multipliers applied in 16-bit
+// lanes. Each gives exactly the bytes of the tables it is handed, which the
 // multipliers must have been proven to reproduce (FitChannelMultipliers).
-// Both are the one body in simd_kernel_body.h, compiled per instruction set.
+// All are the one body in simd_kernel_body.h, compiled per instruction set.
 #ifndef MIRROWEN_CONVERT_KERNELS_SIMD_KERNELS_H
 #define MIRROWEN_CONVERT_KERNELS_SIMD_KERNELS_H
 
@@ -25,6 +25,12 @@ void ConvertPixelsSse2(const ChannelMultipliers& multipliers, const ChannelTable
 // Needs a processor with AVX2. Its source file alone is compiled for AVX2,
 // so no AVX2 instruction can reach a path that runs on other processors.
 void ConvertPixelsAvx2(const ChannelMultipliers& multipliers, const ChannelTables& tables,
+                       std::int32_t width, std::int32_t height, std::int32_t stride,
+                       const std::uint8_t* src, std::uint8_t* dst);
+
+// Needs a processor with NEON. On 32-bit ARM its source file alone is
+// compiled for NEON, as the AVX2 kernel's is for AVX2.
+void ConvertPixelsNeon(const ChannelMultipliers& multipliers, const ChannelTables& tables,
                        std::int32_t width, std::int32_t height, std::int32_t stride,
                        const std::uint8_t* src, std::uint8_t* dst);
 
