@@ -74,40 +74,27 @@ void WriteData(png_structp png, png_bytep data, png_size_t length) {
 
 void Flush(png_structp) {}
 
-// The read structures, with an info structure for the chunks after the
-// pixels; destroyed on every way out.
-class PngReadGuard {
+// libpng's structures for one image, with an info structure for the chunks
+// after the pixels; destroyed on every way out. Read or write: the one
+// difference is which of libpng's create and destroy calls they take.
+template <bool kWrite>
+class PngGuard {
 public:
-    explicit PngReadGuard(PngIo* io)
-        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, io, OnError, OnWarning)),
+    explicit PngGuard(PngIo* io)
+        : png_(kWrite ? png_create_write_struct(PNG_LIBPNG_VER_STRING, io, OnError, OnWarning)
+                      : png_create_read_struct(PNG_LIBPNG_VER_STRING, io, OnError, OnWarning)),
           info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr),
           end_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
-    ~PngReadGuard() { png_destroy_read_struct(&png_, &info_, &end_); }
-    PngReadGuard(const PngReadGuard&) = delete;
-    PngReadGuard& operator=(const PngReadGuard&) = delete;
-    bool made() const { return info_ != nullptr && end_ != nullptr; }
-    png_structp png() const { return png_; }
-    png_infop info() const { return info_; }
-    png_infop end() const { return end_; }
-
-private:
-    png_structp png_;
-    png_infop info_;
-    png_infop end_;
-};
-
-class PngWriteGuard {
-public:
-    explicit PngWriteGuard(PngIo* io)
-        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, io, OnError, OnWarning)),
-          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr),
-          end_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
-    ~PngWriteGuard() {
-        png_destroy_info_struct(png_, &end_);
-        png_destroy_write_struct(&png_, &info_);
+    ~PngGuard() {
+        if (kWrite) {
+            png_destroy_info_struct(png_, &end_);
+            png_destroy_write_struct(&png_, &info_);
+        } else {
+            png_destroy_read_struct(&png_, &info_, &end_);
+        }
     }
-    PngWriteGuard(const PngWriteGuard&) = delete;
-    PngWriteGuard& operator=(const PngWriteGuard&) = delete;
+    PngGuard(const PngGuard&) = delete;
+    PngGuard& operator=(const PngGuard&) = delete;
     bool made() const { return info_ != nullptr && end_ != nullptr; }
     png_structp png() const { return png_; }
     png_infop info() const { return info_; }
@@ -118,6 +105,8 @@ private:
     png_infop info_;
     png_infop end_;
 };
+using PngReadGuard = PngGuard<false>;
+using PngWriteGuard = PngGuard<true>;
 
 void ReadExif(png_structp png, png_infop info, ImageInfo* image) {
     png_bytep exif = nullptr;

@@ -1,12 +1,33 @@
 // SPDX-License-Identifier: MIT
-// Whole files read through InputFile, and written through the one output
+// What every platform shares: reading to a size over InputFile's own reads;
+// whole files read through InputFile, and written through the one output
 // mechanism, OutputFile.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "cli/platform/file_system.h"
 #include "cli/platform/output_file.h"
 
 namespace mirrowen_cli {
+
+bool InputFile::ReadTo(std::size_t size, Bytes* bytes, std::string* error) {
+    if (regularBytes_ > 0) {
+        bytes->reserve(std::min(static_cast<std::size_t>(regularBytes_), size));
+    }
+    std::uint8_t chunk[65536];
+    while (bytes->size() < size) {
+        const std::int64_t got = Read(chunk, std::min(sizeof chunk, size - bytes->size()), error);
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes->insert(bytes->end(), chunk, chunk + got);
+    }
+    return true;
+}
 
 bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error, bool* missing,
                    std::size_t limit) {

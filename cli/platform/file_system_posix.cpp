@@ -48,29 +48,6 @@ bool InputFile::Open(const std::string& path, std::string* error, bool* missing)
     return true;
 }
 
-bool InputFile::ReadTo(std::size_t size, Bytes* bytes, std::string* error) {
-    if (regularBytes_ > 0) {
-        bytes->reserve(std::min(static_cast<std::size_t>(regularBytes_), size));
-    }
-    std::uint8_t chunk[65536];
-    while (bytes->size() < size) {
-        const ssize_t got = read(static_cast<int>(handle_), chunk,
-                                 std::min(sizeof chunk, size - bytes->size()));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            *error = ErrnoText(errno);
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    }
-    return true;
-}
-
 std::int64_t InputFile::Read(std::uint8_t* data, std::size_t size, std::string* error) {
     for (;;) {
         const ssize_t got = read(static_cast<int>(handle_), data, size);

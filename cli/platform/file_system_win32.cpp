@@ -79,31 +79,6 @@ bool InputFile::Open(const std::string& path, std::string* error, bool* missing)
     return true;
 }
 
-bool InputFile::ReadTo(std::size_t size, Bytes* bytes, std::string* error) {
-    const HANDLE file = reinterpret_cast<HANDLE>(handle_);
-    if (regularBytes_ > 0) {
-        bytes->reserve(std::min(static_cast<std::size_t>(regularBytes_), size));
-    }
-    std::uint8_t chunk[65536];
-    while (bytes->size() < size) {
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, size - bytes->size()));
-        if (!ReadFile(file, chunk, want, &got, nullptr)) {
-            const DWORD code = GetLastError();
-            if (code == ERROR_BROKEN_PIPE) {
-                break;  // the end of a pipe
-            }
-            *error = SystemMessage(code);
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    }
-    return true;
-}
-
 std::int64_t InputFile::Read(std::uint8_t* data, std::size_t size, std::string* error) {
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));

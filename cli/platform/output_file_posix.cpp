@@ -173,16 +173,6 @@ std::string FileBehindLinks(const std::string& path) {
     return current;
 }
 
-OutputFile::~OutputFile() { Discard(); }
-
-bool OutputFile::Fail(const std::string& text) {
-    if (!failed_) {
-        failed_ = true;
-        error_ = text;
-    }
-    return false;
-}
-
 void OutputFile::Discard() {
     if (file_ < 0) {
         return;

@@ -108,16 +108,6 @@ std::string FileBehindLinks(const std::string& path) {
     return Utf8FromWide(name);
 }
 
-OutputFile::~OutputFile() { Discard(); }
-
-bool OutputFile::Fail(const std::string& text) {
-    if (!failed_) {
-        failed_ = true;
-        error_ = text;
-    }
-    return false;
-}
-
 void OutputFile::Discard() {
     if (AsHandle(file_) == INVALID_HANDLE_VALUE) {
         return;

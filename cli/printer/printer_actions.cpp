@@ -58,18 +58,11 @@ public:
     }
 
     int Set() {
-        QueueState state;
-        if (!Ask(&state)) {
+        std::string ppd;
+        if (!ExistingQueuePpd(&ppd)) {
             return kExitFailure;
         }
-        if (!state.exists) {
-            return Fail("there is no queue " + queue_);
-        }
-        std::string ppd;
         std::string error;
-        if (!cups_.QueuePpd(request_.queue, &ppd, &error)) {
-            return Fail(error);
-        }
         FilteredPpd filtered;
         if (!SetUpPpd(ppd, request_.defaults, &filtered, &error)) {
             return Fail(error + "; " + queue_ + " is left as it was");
@@ -82,17 +75,13 @@ public:
     }
 
     int Restore() {
-        QueueState state;
-        if (!Ask(&state)) {
+        std::string ppd;
+        if (!ExistingQueuePpd(&ppd)) {
             return kExitFailure;
         }
-        if (!state.exists) {
-            return Fail("there is no queue " + queue_);
-        }
-        std::string ppd;
         std::string error;
         RestoredPpd restored;
-        if (!cups_.QueuePpd(request_.queue, &ppd, &error) || !RestorePpd(ppd, &restored, &error)) {
+        if (!RestorePpd(ppd, &restored, &error)) {
             return Fail(error);
         }
         if (!restored.wasSetUp) {
@@ -138,6 +127,25 @@ private:
     bool Ask(QueueState* state) {
         std::string error;
         if (!cups_.Queue(request_.queue, state, &error)) {
+            Fail(error);
+            return false;
+        }
+        return true;
+    }
+
+    // The PPD of a queue that must be there already (set, restore); false
+    // once the problem is told.
+    bool ExistingQueuePpd(std::string* ppd) {
+        QueueState state;
+        if (!Ask(&state)) {
+            return false;
+        }
+        if (!state.exists) {
+            Fail("there is no queue " + queue_);
+            return false;
+        }
+        std::string error;
+        if (!cups_.QueuePpd(request_.queue, ppd, &error)) {
             Fail(error);
             return false;
         }

@@ -3,7 +3,7 @@
 
 #include "convert/kernels/channel_multipliers.h"
 #include "convert/kernels/channel_tables.h"
-#include "convert/kernels/simd_kernels.h"
+#include "convert/kernels/simd/simd_kernels.h"
 #include "convert/kernels/table_kernel.h"
 
 namespace mirrowen {

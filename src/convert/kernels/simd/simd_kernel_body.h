@@ -28,8 +28,8 @@
 //
 // Needs convert/kernels/channel_multipliers.h, channel_tables.h,
 // pixel_runs.h, <cstddef> and <cstdint> included first.
-#ifndef MIRROWEN_CONVERT_KERNELS_SIMD_KERNEL_BODY_H
-#define MIRROWEN_CONVERT_KERNELS_SIMD_KERNEL_BODY_H
+#ifndef MIRROWEN_CONVERT_KERNELS_SIMD_SIMD_KERNEL_BODY_H
+#define MIRROWEN_CONVERT_KERNELS_SIMD_SIMD_KERNEL_BODY_H
 #else
 #error "include simd_kernel_body.h once, into one instruction set's file"
 #endif

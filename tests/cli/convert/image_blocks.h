@@ -4,8 +4,8 @@
 // nothing with the command's codecs. The PNG chunk layout (length, type,
 // data, CRC-32 of type and data) and the JPEG marker layout (0xFF, marker,
 // big-endian length including itself) are those of the two formats.
-#ifndef MIRROWEN_TESTS_CLI_IMAGE_BLOCKS_H
-#define MIRROWEN_TESTS_CLI_IMAGE_BLOCKS_H
+#ifndef MIRROWEN_TESTS_CLI_CONVERT_IMAGE_BLOCKS_H
+#define MIRROWEN_TESTS_CLI_CONVERT_IMAGE_BLOCKS_H
 
 #include <zlib.h>
 

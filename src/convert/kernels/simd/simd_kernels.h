@@ -3,8 +3,8 @@
 // lanes. Each gives exactly the bytes of the tables it is handed, which the
 // multipliers must have been proven to reproduce (FitChannelMultipliers).
 // All are the one body in simd_kernel_body.h, compiled per instruction set.
-#ifndef MIRROWEN_CONVERT_KERNELS_SIMD_KERNELS_H
-#define MIRROWEN_CONVERT_KERNELS_SIMD_KERNELS_H
+#ifndef MIRROWEN_CONVERT_KERNELS_SIMD_SIMD_KERNELS_H
+#define MIRROWEN_CONVERT_KERNELS_SIMD_SIMD_KERNELS_H
 
 #include <cstdint>
 

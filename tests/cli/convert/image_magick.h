@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // ImageMagick's convert as an independent reader and writer of image files
 // for the command's tests.
-#ifndef MIRROWEN_TESTS_CLI_IMAGE_MAGICK_H
-#define MIRROWEN_TESTS_CLI_IMAGE_MAGICK_H
+#ifndef MIRROWEN_TESTS_CLI_CONVERT_IMAGE_MAGICK_H
+#define MIRROWEN_TESTS_CLI_CONVERT_IMAGE_MAGICK_H
 
 #include <gtest/gtest.h>
 

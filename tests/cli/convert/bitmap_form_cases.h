@@ -6,8 +6,8 @@
 // BmpPathConvert converts; a same-form output then holds those colours
 // (a palette entry replaced, a bit field narrowed by truncation) and every
 // other byte of the input up to the end of the pixels or the profile.
-#ifndef MIRROWEN_TESTS_CLI_BITMAP_FORM_CASES_H
-#define MIRROWEN_TESTS_CLI_BITMAP_FORM_CASES_H
+#ifndef MIRROWEN_TESTS_CLI_CONVERT_BITMAP_FORM_CASES_H
+#define MIRROWEN_TESTS_CLI_CONVERT_BITMAP_FORM_CASES_H
 
 #include <gtest/gtest.h>
 

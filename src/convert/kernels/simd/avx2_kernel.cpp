@@ -9,7 +9,7 @@
 #include "convert/kernels/channel_multipliers.h"
 #include "convert/kernels/channel_tables.h"
 #include "convert/kernels/pixel_runs.h"
-#include "convert/kernels/simd_kernels.h"
+#include "convert/kernels/simd/simd_kernels.h"
 
 namespace mirrowen {
 namespace {
@@ -43,7 +43,7 @@ struct Lanes {
     static Vector PackUnsigned16(Vector a, Vector b) { return _mm256_packus_epi16(a, b); }
 };
 
-#include "convert/kernels/simd_kernel_body.h"
+#include "convert/kernels/simd/simd_kernel_body.h"
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include "convert/kernels/channel_multipliers.h"
 #include "convert/kernels/channel_tables.h"
 #include "convert/kernels/pixel_runs.h"
-#include "convert/kernels/simd_kernels.h"
+#include "convert/kernels/simd/simd_kernels.h"
 
 // The body loads 16-bit lanes from their bytes in memory order.
 #if defined(__ARM_BIG_ENDIAN)
@@ -53,7 +53,7 @@ struct Lanes {
     }
 };
 
-#include "convert/kernels/simd_kernel_body.h"
+#include "convert/kernels/simd/simd_kernel_body.h"
 
 }  // namespace
 
