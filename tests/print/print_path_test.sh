@@ -452,16 +452,14 @@ publish() {
         return
         ;;
     esac
-    printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
-        '[HKEY_LOCAL_MACHINE\SOFTWARE\Quorvel\Glasswick\Printer]' \
-        "\"SensorCCT\"=dword:$(printf '%08x' "$1")" "\"r\"=\"$2\"" "\"g\"=\"$3\"" "\"b\"=\"$4\"" \
-        >"$settings_file"
+    "$mirrowen" settings set --sensor "$1" --factors "$2,$3,$4" --file "$settings_file" -q ||
+        fail "mirrowen settings set --file $settings_file"
 }
 
 # The settings, a case at a time (they change the machine-wide settings
 # and the queue defaults), on a PWG queue of their own while the kinds'
 # jobs print: those follow no machine-wide settings.
-# name | settings published (SensorCCT r g b, none, directory, malformed,
+# name | settings published (sensor setting and factors: N R G B, none, directory, malformed,
 # - as before) | mirrowen printer set arguments (- none) | job options |
 # expected: unchanged, CCT R G B, or stopped (the job fails with an ERROR
 # line naming the option) | a line the job's log must hold, as cupsd logs
