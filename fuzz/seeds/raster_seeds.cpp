@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,16 @@ void RasterPassSeeds(SeedWriter& seeds) {
     flatResolution.header.HWResolution[1] = 0;
     Write(seeds, "cups_v2_no_vertical_resolution_to_apple", Option(0, kAppleFinal, kWhole),
           mirrowen_test::WriteRaster({flatResolution}, CUPS_RASTER_WRITE_COMPRESSED));
+    // Pages whose Apple raster header libcups writes but does not read back
+    // with the same lines: a colour space Apple raster has no code for, and
+    // 1 bit per pixel in a width that is no multiple of 8.
+    RasterPage unknownSpace = PatternPage("srgb_8", 19, 4);
+    const unsigned space = 240;
+    std::memcpy(&unknownSpace.header.cupsColorSpace, &space, sizeof space);
+    Write(seeds, "pwg_unknown_colour_space_to_apple", Option(2, kAppleFinal, kLargePieces),
+          mirrowen_test::WriteRaster({unknownSpace}, CUPS_RASTER_WRITE_PWG));
+    Write(seeds, "pwg_one_bit_to_apple", Option(0, kAppleFinal, kWhole),
+          mirrowen_test::WriteRaster({PatternPage("black_1", 61, 3)}, CUPS_RASTER_WRITE_PWG));
 }
 
 }  // namespace mirrowen_fuzz
