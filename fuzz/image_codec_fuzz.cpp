@@ -21,7 +21,8 @@
 // and decoded again it gives the same pixels and alpha (a JPEG: the same
 // size); without alpha, written as a 24-bit bitmap and decoded again, the
 // same pixels. For a bitmap also: decoding it from a pipe and from memory
-// gives the same result; rewritten in its own form with a pass that changes
+// gives the same result, its embedded profile the bytes where its header
+// places it; rewritten in its own form with a pass that changes
 // nothing it is the file's bytes up to the end of what it keeps, and with a
 // converting pass its pixels decode as BmpBufferConvert converts them (bit
 // fields as far as their bits go).
@@ -274,6 +275,11 @@ void CheckRewrite(const std::uint8_t* data, std::size_t size, const Image& image
     const mirrowen_cli::BitmapForm form = mirrowen_cli::ExamineBitmapForm(
         data, std::min(size, mirrowen::kBitmapHeadBytes), static_cast<std::int64_t>(size));
     Check(form.converted(), "a bitmap that decodes has a form that converts");
+    const mirrowen::BitmapLayout& layout = form.layout;
+    Check(image.info.iccProfile ==
+              (layout.profileEmbedded ? Bytes(data + layout.profileStart, data + layout.profileEnd)
+                                      : Bytes()),
+          "a bitmap's embedded profile is the bytes where its header places it");
     const mirrowen_cli::DecodeOptions options = {kMaxPixels, false};
     std::string refusal;
     {

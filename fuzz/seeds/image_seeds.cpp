@@ -75,7 +75,9 @@ Bytes IccProfile(const char* space) {
             profile[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
         }
     };
-    auto text = [&profile](std::size_t at, const char* four) { std::memcpy(&profile[at], four, 4); };
+    auto text = [&profile](std::size_t at, const char* four) {
+        std::memcpy(&profile[at], four, 4);
+    };
     put(0, static_cast<std::uint32_t>(profile.size()));
     put(8, 0x02100000);
     text(12, "mntr");
@@ -130,6 +132,10 @@ void BitmapSeeds(SeedWriter& seeds) {
     BitmapForm linked = form(124, 24, 0);
     linked.profileBytes = 12;
     linked.linkedProfile = true;
+    // No pixel bytes, and a profile on both sides of where they start.
+    BitmapForm profileAcross = form(124, 24, 0);
+    profileAcross.profileBytes = 40;
+    profileAcross.profileData = 100;
     BitmapForm table = form(108, 24, 0);
     table.tableBytes = 12;
     const Case cases[] = {
@@ -139,6 +145,9 @@ void BitmapSeeds(SeedWriter& seeds) {
         {"bitmap_profile_after_rows_piped", profiled, 5, 3,
          kBitmap | kMetadataFirst | kPipe | PipePieces(1)},
         {"bitmap_linked_profile", linked, 4, 2, kBitmap},
+        {"bitmap_profile_across_no_pixels", profileAcross, 0, 3, kBitmap | kMetadataFirst},
+        {"bitmap_profile_across_no_pixels_piped", profileAcross, 0, 3,
+         kBitmap | kMetadataFirst | kPipe | PipePieces(3)},
         {"bitmap_colour_table", table, 3, 2, kBitmap | kPipe | PipePieces(0)},
         {"bitmap_bgrx_32_bits", form(40, 32, 0), 5, 3, kBitmap | Capacity(2)},
         {"bitmap_bgra_32_bits", masked(124, 32, 3, bgra), 5, 3, kBitmap},
