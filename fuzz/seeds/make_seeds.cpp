@@ -90,7 +90,9 @@ void BufferConvertSeeds(SeedWriter& seeds) {
 }
 
 // A 24-bit bitmap with the standard 54-byte header and patterned rows.
-Bytes Bitmap(std::int32_t width, std::int32_t height) { return mirrowen_test::Bitmap(width, height); }
+Bytes Bitmap(std::int32_t width, std::int32_t height) {
+    return mirrowen_test::Bitmap(width, height);
+}
 
 // A bitmap of another header form, depth or compression.
 Bytes FormBitmap(std::int32_t width, std::int32_t height, std::uint32_t headerSize,

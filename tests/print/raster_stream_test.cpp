@@ -110,9 +110,10 @@ TEST_P(EveryForm, ReadsWhatLibcupsReadsInPiecesOfAnySize) {
     const FormCase& c = GetParam();
     std::vector<RasterPage> pages = EveryKindOfPage(c.mode != CUPS_RASTER_WRITE_APPLE);
     if (c.orders) {
-        pages.push_back(mirrowen_test::OrderedPage(CUPS_ORDER_BANDED, CUPS_CSPACE_RGB, 8, 3, 97, 11, 1));
-        pages.push_back(mirrowen_test::OrderedPage(CUPS_ORDER_PLANAR, CUPS_CSPACE_CMYK, 8, 4, 97, 11, 2));
-        pages.push_back(mirrowen_test::OrderedPage(CUPS_ORDER_PLANAR, CUPS_CSPACE_RGB, 16, 3, 50, 7, 3));
+        using mirrowen_test::OrderedPage;
+        pages.push_back(OrderedPage(CUPS_ORDER_BANDED, CUPS_CSPACE_RGB, 8, 3, 97, 11, 1));
+        pages.push_back(OrderedPage(CUPS_ORDER_PLANAR, CUPS_CSPACE_CMYK, 8, 4, 97, 11, 2));
+        pages.push_back(OrderedPage(CUPS_ORDER_PLANAR, CUPS_CSPACE_RGB, 16, 3, 50, 7, 3));
     }
     const Bytes stream = mirrowen_test::WriteRaster(pages, c.mode);
     std::vector<RasterPage> expected;
