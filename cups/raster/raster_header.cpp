@@ -48,6 +48,28 @@ bool BlankIsOnes(unsigned space) {
            space == CUPS_CSPACE_SW || space == CUPS_CSPACE_SRGB || space == CUPS_CSPACE_ADOBERGB;
 }
 
+// Whether libcups reads `written` (a stream's start and one header, as it
+// wrote them for `header`) back as a header whose lines lie as `header`'s.
+bool ReadsBackAlike(const std::vector<std::uint8_t>& written,
+                    const cups_page_header2_t& header) {
+    StreamStart start;
+    if (written.size() < kSyncBytes || !RecogniseSync(written.data(), &start)) {
+        return false;
+    }
+    start.size = StartBytes(start.form);
+    if (written.size() < start.size) {
+        return false;
+    }
+    std::memcpy(start.bytes, written.data(), start.size);
+    cups_page_header2_t back;
+    PageLayout wrote;
+    PageLayout read;
+    return ParseHeader(start, written.data() + start.size, written.size() - start.size, &back) &&
+           LayoutOf(header, &wrote) && LayoutOf(back, &read) &&
+           read.lineBytes == wrote.lineBytes && read.lines == wrote.lines &&
+           read.unit == wrote.unit && read.sixteenBit == wrote.sixteenBit;
+}
+
 }  // namespace
 
 bool ParseHeader(const StreamStart& start, const std::uint8_t* bytes, std::size_t size,
@@ -79,6 +101,13 @@ bool SerializeHeader(RasterForm form, const cups_page_header2_t& header, bool fi
     const std::size_t skip = first ? 0 : StartBytes(form);
     if (!put || written.size() < skip) {
         *problem = "cannot be written as " + FormName(form);
+        return false;
+    }
+    // libcups writes some headers that it cannot read back, or reads with
+    // other lines (an unknown colour space, 1-bit pages in Apple raster):
+    // the next program could not read the page.
+    if (!ReadsBackAlike(written, header)) {
+        *problem = "cannot be written as " + FormName(form) + " so that it reads back alike";
         return false;
     }
     bytes->assign(written.begin() + static_cast<std::ptrdiff_t>(skip), written.end());

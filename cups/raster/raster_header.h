@@ -30,7 +30,10 @@ bool ParseHeader(const StreamStart& start, const std::uint8_t* bytes, std::size_
 // stream's start before them. False, with `*problem` saying why, for a
 // header that libcups cannot write in `form`: its Apple raster writer
 // divides by the vertical resolution, so a header read with none (which
-// libcups reads) is refused here rather than end the filter.
+// libcups reads) is refused here rather than end the filter; and for one
+// that libcups writes but does not read back with the same lines (a colour
+// space Apple raster has no code for, 1-bit pages there), which the next
+// program could not read.
 bool SerializeHeader(RasterForm form, const cups_page_header2_t& header, bool first,
                      std::vector<std::uint8_t>* bytes, std::string* problem);
 

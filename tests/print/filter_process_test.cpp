@@ -312,6 +312,21 @@ Bytes AppleWithoutResolution() {
     return stream;
 }
 
+// PWG streams of a page that Apple raster cannot hold although libcups
+// writes its header there: a colour space Apple raster has no code for
+// (which libcups then does not read back), and 1 bit per pixel in a width
+// that is no multiple of 8 (which it reads back with lines a byte short).
+Bytes PwgOfColourSpace(unsigned space) {
+    mirrowen_test::RasterPage page = mirrowen_test::PatternPage("srgb_8", 64, 16);
+    std::memcpy(&page.header.cupsColorSpace, &space, sizeof space);
+    return mirrowen_test::WriteRaster({page}, CUPS_RASTER_WRITE_PWG);
+}
+
+Bytes PwgOneBit() {
+    return mirrowen_test::WriteRaster({mirrowen_test::PatternPage("black_1", 61, 16)},
+                                      CUPS_RASTER_WRITE_PWG);
+}
+
 // A PWG stream whose first header claims more bytes per line than its
 // width holds.
 Bytes MalformedFirstHeader() {
@@ -338,6 +353,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "the stream ends inside the header of page 1"},
                     RefusalCase{"AppleWithoutResolution", AppleWithoutResolution(), "", "image/urf",
                     "the header of page 1 has no vertical resolution"},
+                    RefusalCase{"ColourSpaceAppleHasNot", PwgOfColourSpace(240), "", "image/urf",
+                                "the header of page 1 cannot be written as Apple raster so that "
+                                "it reads back alike"},
+                    RefusalCase{"OneBitToApple", PwgOneBit(), "", "image/urf",
+                                "the header of page 1 cannot be written as Apple raster so that "
+                                "it reads back alike"},
         RefusalCase{"PageCutShort", Cut(OnePage(), OnePage().size() - 40), "",
                                 "image/pwg-raster", "page 1 ends before its last line"}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });

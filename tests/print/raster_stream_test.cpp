@@ -77,30 +77,6 @@ void ExpectSamePages(const std::vector<RasterPage>& got, const std::vector<Raste
     }
 }
 
-// A page of `bits` per colour in `order`, `colors` colours in `space`.
-RasterPage OrderedPage(cups_order_t order, cups_cspace_t space, unsigned bits, unsigned colors,
-                       unsigned width, unsigned height, unsigned seed) {
-    RasterPage page = mirrowen_test::PatternPage("srgb_8", 1, 1, seed);
-    page.header.cupsColorOrder = order;
-    page.header.cupsColorSpace = space;
-    page.header.cupsBitsPerColor = bits;
-    page.header.cupsNumColors = colors;
-    page.header.cupsWidth = width;
-    page.header.cupsHeight = height;
-    const unsigned sampleBytes = (width * bits + 7) / 8;
-    page.header.cupsBitsPerPixel = order == CUPS_ORDER_CHUNKED ? bits * colors : bits;
-    page.header.cupsBytesPerLine = order == CUPS_ORDER_CHUNKED  ? (width * bits * colors + 7) / 8
-                                   : order == CUPS_ORDER_BANDED ? sampleBytes * colors
-                                                                : sampleBytes;
-    page.pixels.resize(page.header.cupsBytesPerLine * mirrowen_test::PageLines(page.header));
-    std::mt19937 random(seed);
-    for (std::uint8_t& byte : page.pixels) {
-        // Runs as well as noise, so that repeats and literals both occur.
-        byte = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 0x40);
-    }
-    return page;
-}
-
 // Pages of many types; with `oneBit` a 1-bit page too (Apple raster has
 // none: libcups reads its lines a byte short).
 std::vector<RasterPage> EveryKindOfPage(bool oneBit) {
@@ -134,6 +110,7 @@ TEST_P(EveryForm, ReadsWhatLibcupsReadsInPiecesOfAnySize) {
     const FormCase& c = GetParam();
     std::vector<RasterPage> pages = EveryKindOfPage(c.mode != CUPS_RASTER_WRITE_APPLE);
     if (c.orders) {
+        using mirrowen_test::OrderedPage;
         pages.push_back(OrderedPage(CUPS_ORDER_BANDED, CUPS_CSPACE_RGB, 8, 3, 97, 11, 1));
         pages.push_back(OrderedPage(CUPS_ORDER_PLANAR, CUPS_CSPACE_CMYK, 8, 4, 97, 11, 2));
         pages.push_back(OrderedPage(CUPS_ORDER_PLANAR, CUPS_CSPACE_RGB, 16, 3, 50, 7, 3));
@@ -171,17 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RasterInputForms, ReadsVersionOneInEitherByteOrder) {
     const std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", 64, 9, 1),
                                            mirrowen_test::PatternPage("sgray_16", 33, 5, 2)};
-    const Bytes v3 = mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE);
-    Bytes v1(v3.begin(), v3.begin() + 4);
-    const bool little = v1[0] == '3';
-    std::memcpy(v1.data(), little ? "tSaR" : "RaSt", 4);
-    std::size_t at = 4;
-    for (const RasterPage& page : pages) {
-        v1.insert(v1.end(), v3.begin() + at, v3.begin() + at + sizeof(cups_page_header_t));
-        at += sizeof(cups_page_header2_t);
-        v1.insert(v1.end(), v3.begin() + at, v3.begin() + at + page.pixels.size());
-        at += page.pixels.size();
-    }
+    const Bytes v1 = mirrowen_test::WriteVersionOneRaster(pages);
     std::vector<RasterPage> expected;
     ASSERT_TRUE(mirrowen_test::ReadRaster(v1, &expected));
     ASSERT_EQ(expected.size(), 2u);

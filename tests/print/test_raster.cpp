@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <stdexcept>
+
+#include "raster_header.h"
 
 namespace mirrowen_test {
 
@@ -68,7 +71,8 @@ bool BytesSink::Write(const std::uint8_t* bytes, std::size_t size) {
 
 std::size_t PageLines(const cups_page_header2_t& header) {
     std::size_t lines = header.cupsHeight;
-    if (header.cupsColorOrder == CUPS_ORDER_PLANAR) {
+    // Read as a number: a header from outside may hold any value there.
+    if (mirrowen_filter::ColorOrderOf(header) == CUPS_ORDER_PLANAR) {
         lines *= header.cupsNumColors;
     }
     return lines;
@@ -107,6 +111,28 @@ RasterPage PatternPage(const std::string& type, unsigned width, unsigned height,
     return page;
 }
 
+RasterPage OrderedPage(cups_order_t order, cups_cspace_t space, unsigned bits, unsigned colors,
+                       unsigned width, unsigned height, unsigned seed) {
+    RasterPage page = PatternPage("srgb_8", 1, 1, seed);
+    page.header.cupsColorOrder = order;
+    page.header.cupsColorSpace = space;
+    page.header.cupsBitsPerColor = bits;
+    page.header.cupsNumColors = colors;
+    page.header.cupsWidth = width;
+    page.header.cupsHeight = height;
+    const unsigned sampleBytes = (width * bits + 7) / 8;
+    page.header.cupsBitsPerPixel = order == CUPS_ORDER_CHUNKED ? bits * colors : bits;
+    page.header.cupsBytesPerLine = order == CUPS_ORDER_CHUNKED  ? (width * bits * colors + 7) / 8
+                                   : order == CUPS_ORDER_BANDED ? sampleBytes * colors
+                                                                : sampleBytes;
+    page.pixels.resize(page.header.cupsBytesPerLine * PageLines(page.header));
+    std::mt19937 random(seed);
+    for (std::uint8_t& byte : page.pixels) {
+        byte = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 0x40);
+    }
+    return page;
+}
+
 Bytes WriteRaster(const std::vector<RasterPage>& pages, cups_mode_t mode) {
     Bytes bytes;
     cups_raster_t* raster = OpenMemoryWriter(&bytes, mode);
@@ -124,6 +150,21 @@ Bytes WriteRaster(const std::vector<RasterPage>& pages, cups_mode_t mode) {
     }
     cupsRasterClose(raster);
     return bytes;
+}
+
+Bytes WriteVersionOneRaster(const std::vector<RasterPage>& pages) {
+    const Bytes v3 = WriteRaster(pages, CUPS_RASTER_WRITE);
+    Bytes v1(v3.begin(), v3.begin() + 4);
+    const bool little = v1[0] == '3';
+    std::memcpy(v1.data(), little ? "tSaR" : "RaSt", 4);
+    std::size_t at = 4;
+    for (const RasterPage& page : pages) {
+        v1.insert(v1.end(), v3.begin() + at, v3.begin() + at + sizeof(cups_page_header_t));
+        at += sizeof(cups_page_header2_t);
+        v1.insert(v1.end(), v3.begin() + at, v3.begin() + at + page.pixels.size());
+        at += page.pixels.size();
+    }
+    return v1;
 }
 
 bool ReadRaster(const Bytes& stream, std::vector<RasterPage>* pages) {

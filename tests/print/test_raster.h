@@ -72,9 +72,19 @@ public:
 // dpi, its bytes patterned from `seed` so that every byte value occurs.
 RasterPage PatternPage(const std::string& type, unsigned width, unsigned height, unsigned seed = 0);
 
+// A page of `bits` per colour in `order`, `colors` colours in `space`, its
+// bytes runs as well as noise, so that repeats and literals both occur.
+RasterPage OrderedPage(cups_order_t order, cups_cspace_t space, unsigned bits, unsigned colors,
+                       unsigned width, unsigned height, unsigned seed);
+
 // The pages as a stream written by libcups in `mode` (CUPS_RASTER_WRITE_PWG,
 // CUPS_RASTER_WRITE_APPLE, ...).
 Bytes WriteRaster(const std::vector<RasterPage>& pages, cups_mode_t mode);
+
+// The pages as CUPS raster version 1, which no writer in libcups makes: the
+// 420-byte header of version 3 and its lines as they are, in the machine's
+// byte order.
+Bytes WriteVersionOneRaster(const std::vector<RasterPage>& pages);
 
 // The pages libcups reads from `stream`; false when it is no raster stream
 // or a page is cut short.

@@ -29,12 +29,17 @@ public:
         }
         const BitmapForm& form = start_.form;
         const mirrowen::BitmapLayout& layout = form.layout;
-        // A profile before the pixels is among the bytes up to them.
-        const bool profileEarly = layout.profileEmbedded && layout.profileEnd <= layout.pixelOffset;
+        // An embedded profile is kept from the bytes up to the pixels (the
+        // head first) and from those after the rows: it overlaps no row,
+        // but it may lie on both sides of pixel data of no bytes.
+        if (layout.profileEmbedded) {
+            KeepRange(0, start_.head.data(), start_.head.size(), layout.profileStart,
+                      layout.profileEnd, &info->iccProfile);
+        }
         if (!ReadToPixels(
                 source_, start_,
                 [&](std::uint64_t at, const std::uint8_t* data, std::size_t size) {
-                    if (profileEarly) {
+                    if (layout.profileEmbedded) {
                         KeepRange(at, data, size, layout.profileStart, layout.profileEnd,
                                   &info->iccProfile);
                     }
@@ -43,12 +48,8 @@ public:
                 refusal)) {
             return false;
         }
-        if (profileEarly) {
-            KeepRange(0, start_.head.data(), start_.head.size(), layout.profileStart,
-                      layout.profileEnd, &info->iccProfile);
-        }
-        if (options_.metadataFirst && layout.profileEmbedded && !profileEarly &&
-            source_.seekable() && !ReadProfileAhead(info, refusal)) {
+        if (options_.metadataFirst && !ProfileWhole(*info) && source_.seekable() &&
+            !ReadProfileAhead(info, refusal)) {
             return false;
         }
         info->width = layout.width;
@@ -117,8 +118,7 @@ public:
         }
         // The bytes after the pixels that the library keeps, and a profile
         // among them.
-        const bool take = info->iccProfile.empty() && layout.profileEmbedded &&
-                          layout.profileStart >= layout.rowsEnd;
+        const bool take = !ProfileWhole(*info);
         std::uint64_t at = layout.rowsEnd;
         std::vector<std::uint8_t> piece(65536);
         while (at < layout.keptBytes) {
@@ -139,6 +139,13 @@ public:
     }
 
 private:
+    // Whether the embedded profile, if any, is all in `info`.
+    bool ProfileWhole(const ImageInfo& info) const {
+        const mirrowen::BitmapLayout& layout = start_.form.layout;
+        return !layout.profileEmbedded ||
+               info.iccProfile.size() == layout.profileEnd - layout.profileStart;
+    }
+
     // A profile after the rows, read before them for an encoder that needs
     // it first.
     bool ReadProfileAhead(ImageInfo* info, std::string* refusal) {

@@ -5,43 +5,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <exception>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "convert/kernels/pixel_kernels.h"
 #include "reg_text.h"
+#include "seed_writer.h"
 #include "settings/settings_keys.h"
 #include "test_bitmap.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-class SeedWriter {
-public:
-    explicit SeedWriter(std::filesystem::path root) : root_(std::move(root)) {}
-
-    void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
-        const std::filesystem::path dir = root_ / target;
-        std::filesystem::create_directories(dir);
-        std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            throw std::runtime_error("cannot write " + (dir / name).string());
-        }
-    }
-
-    void WriteText(const std::string& target, const std::string& name, const std::string& text) {
-        Write(target, name, Bytes(text.begin(), text.end()));
-    }
-
-private:
-    std::filesystem::path root_;
-};
+using mirrowen_fuzz::Bytes;
+using mirrowen_fuzz::SeedWriter;
 
 void PutInt32(Bytes* out, std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
@@ -112,7 +90,9 @@ void BufferConvertSeeds(SeedWriter& seeds) {
 }
 
 // A 24-bit bitmap with the standard 54-byte header and patterned rows.
-Bytes Bitmap(std::int32_t width, std::int32_t height) { return mirrowen_test::Bitmap(width, height); }
+Bytes Bitmap(std::int32_t width, std::int32_t height) {
+    return mirrowen_test::Bitmap(width, height);
+}
 
 // A bitmap of another header form, depth or compression.
 Bytes FormBitmap(std::int32_t width, std::int32_t height, std::uint32_t headerSize,
@@ -233,6 +213,10 @@ int main(int argc, char** argv) {
         PathConvertSeeds(seeds);
         RegFileSeeds(seeds);
         FactorTextSeeds(seeds);
+        mirrowen_fuzz::ImageCodecSeeds(seeds);
+#if MIRROWEN_FUZZ_RASTER
+        mirrowen_fuzz::RasterPassSeeds(seeds);
+#endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
