@@ -62,6 +62,20 @@ system_bin=$(cups-config --serverbin)
 # world-writable, in folders of the same kind: everything here is made with
 # umask 022.
 umask 022
+# Filters, backends and cupsd's helper programs run as lp, so every folder
+# above the work folder must let others through. Below one that does not
+# (a folder made by mktemp -d, a private home) the test works in a folder
+# of its own under /tmp, named on failure as the work folder would be.
+others_pass() {
+    local dir=$1
+    while [ "$dir" != / ]; do
+        (($(stat -c '0%a' "$dir") & 1)) || return 1
+        dir=$(dirname "$dir")
+    done
+}
+if ! others_pass "$(dirname "$work")"; then
+    work=$(mktemp -d /tmp/mirrowen-print-work.XXXXXX)
+fi
 rm -rf "$work"
 mkdir -p "$work"/{conf,spool/tmp,cache,log,home,xdg/mirrowen,kept,printers}
 # Filters and backends run as lp when cupsd runs as root.
