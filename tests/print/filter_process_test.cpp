@@ -234,6 +234,15 @@ protected:
         return reported < 0 ? reported : std::max(0L, reported - emulated);
     }
 
+    // What the bounds on the filter's own peak allow beyond it under an
+    // emulator: the emulator's own memory (the code it has translated)
+    // varies by some megabytes from run to run, more on a loaded machine,
+    // and stays in the figure after the baseline is taken off. A line or
+    // a page held whole would still be hundreds of megabytes over.
+    static long EmulatorSlack() {
+        return mirrowen_test::TargetProgramsEmulated() ? 16 * 1024 : 0;
+    }
+
     ScratchDirectory scratch_;
 };
 
@@ -467,8 +476,8 @@ TEST_F(FilterProgram, PeakMemoryDoesNotGrowWithThePage) {
     RecordProperty("peak_kilobytes_small", std::to_string(small));
     RecordProperty("peak_kilobytes_large", std::to_string(large));
     EXPECT_GE(small, 0);
-    EXPECT_LT(large, 16 * 1024);
-    EXPECT_LT(large - small, 2 * 1024)
+    EXPECT_LT(large, 16 * 1024 + EmulatorSlack());
+    EXPECT_LT(large - small, 2 * 1024 + EmulatorSlack())
         << "peak " << small << " KiB for 1 MB, " << large << " KiB for 104 MB";
 }
 
@@ -664,7 +673,7 @@ TEST_F(FilterProgram, PeakMemoryDoesNotFollowTheLineWidth) {
     const long peak = OwnPeak(ReportedPeak(filter.Messages()));
     RecordProperty("peak_kilobytes_wide_line", std::to_string(peak));
     EXPECT_GE(peak, 0);
-    EXPECT_LT(peak, 16 * 1024);
+    EXPECT_LT(peak, 16 * 1024 + EmulatorSlack());
 }
 
 }  // namespace
