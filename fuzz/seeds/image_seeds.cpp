@@ -55,6 +55,9 @@ void Write(SeedWriter& seeds, const std::string& name, int selector, const Bytes
     seeds.Write(kTarget, name, seed);
 }
 
+// What the seeds of the image libraries' formats share (none in a build
+// without them).
+#if MIRROWEN_FUZZ_PNG || MIRROWEN_FUZZ_JPEG || MIRROWEN_FUZZ_TIFF
 std::uint8_t Pattern(std::size_t i) { return static_cast<std::uint8_t>(i * 37 + i / 7 + 11); }
 
 // Exif data (a TIFF structure) holding the orientation 6 alone.
@@ -97,6 +100,7 @@ Bytes IccProfile(const char* space) {
     text(144, "XYZ ");
     return profile;
 }
+#endif
 
 void BitmapSeeds(SeedWriter& seeds) {
     using mirrowen_test::BitmapForm;
