@@ -71,18 +71,6 @@ std::string FileEndpoint::Name(bool destination) const {
     return destination ? "standard output" : "standard input";
 }
 
-bool FileEndpoint::Write(const Console& console, const Bytes& bytes, std::string* error) const {
-    Destination destination(*this, console);
-    if (!destination.Open(error)) {
-        return false;
-    }
-    if (!destination.sink().Write(bytes.data(), bytes.size())) {
-        *error = destination.sink().error();
-        return false;
-    }
-    return destination.Commit(error);
-}
-
 Destination::Destination(const FileEndpoint& endpoint, const Console& console)
     : output_(new Output(endpoint, console)) {}
 

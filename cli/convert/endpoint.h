@@ -8,7 +8,6 @@
 #include <string>
 
 #include "cli/common/byte_sink.h"
-#include "cli/common/bytes.h"
 #include "cli/common/console.h"
 
 namespace mirrowen_cli {
@@ -23,11 +22,6 @@ public:
     // The name in messages: the path quoted (control characters escaped),
     // or "standard input" / "standard output".
     std::string Name(bool destination) const;
-
-    // Writes the whole destination: a file through an OutputFile
-    // (cli/platform/output_file.h), which replaces a regular file only once
-    // the new one is whole; standard output directly.
-    bool Write(const Console& console, const Bytes& bytes, std::string* error) const;
 
 private:
     std::string path_;

@@ -68,27 +68,26 @@ int RunChart(const Arguments& args, std::ostream& out, std::ostream& err) {
     const Console console{nothing, out, err, false};
     Destination destination(output, console);
     std::string error;
-    if (!destination.Open(&error)) {
-        err << "mirrowen chart: cannot write " << output.Name(true) << ": " << error << "\n";
-        return kExitFailure;
-    }
-    if (format == ImageFormat::kBitmap) {
-        destination.sink().Write(bitmap.data(), bitmap.size());
-    } else {
-        // The bitmap through the other format's encoder, its colours as they are.
-        Conversion asItIs;
-        asItIs.converts = false;
-        MemorySource chart(bitmap.data(), bitmap.size());
-        ConversionNotes notes;
-        if (!ConvertImage(chart, *FindCodec(ImageFormat::kBitmap), *writer, destination.sink(),
-                          asItIs, "the chart", &notes, &error) &&
-            destination.sink().error().empty()) {
-            err << "mirrowen chart: cannot write " << output.Name(true) << ": " << error << "\n";
-            return kExitFailure;
+    bool written = destination.Open(&error);
+    if (written) {
+        if (format == ImageFormat::kBitmap) {
+            destination.sink().Write(bitmap.data(), bitmap.size());
+        } else {
+            // The bitmap through the other format's encoder, its colours as they are.
+            Conversion asItIs;
+            asItIs.converts = false;
+            MemorySource chart(bitmap.data(), bitmap.size());
+            ConversionNotes notes;
+            written = ConvertImage(chart, *FindCodec(ImageFormat::kBitmap), *writer,
+                                   destination.sink(), asItIs, "the chart", &notes, &error);
+        }
+        // A fault of the output itself says more than the encoder's.
+        if (!destination.sink().error().empty()) {
+            error = destination.sink().error();
+            written = false;
         }
     }
-    error = destination.sink().error();
-    if (!error.empty() || !destination.Commit(&error)) {
+    if (!written || !destination.Commit(&error)) {
         err << "mirrowen chart: cannot write " << output.Name(true) << ": " << error << "\n";
         return kExitFailure;
     }

@@ -32,6 +32,14 @@ public:
     bool held() const { return file_ != -1; }
 
 private:
+    // Each platform's part (file_lock_posix.cpp, file_lock_win32.cpp):
+    // opening the lock file, one attempt at the lock that does not wait,
+    // and closing, which lets go of the lock.
+    enum class Attempt { kLocked, kHeld, kFailed };
+    static bool OpenLockFile(const std::string& path, std::intptr_t* file, std::string* error);
+    static Attempt TryLock(std::intptr_t file, const std::string& path, std::string* error);
+    static void CloseLockFile(std::intptr_t file);
+
     std::intptr_t file_ = -1;  // the descriptor, or the Windows handle
 };
 

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
 // File locks on Windows: LockFileEx on the first byte of the lock file,
 // which Windows releases when the handle closes, also when the process is
-// ended. Waiting polls a lock that fails at once, so that the wait has an
-// end.
+// ended.
 #include <windows.h>
-
-#include <algorithm>
 
 #include "cli/common/printable.h"
 #include "cli/platform/file_lock.h"
@@ -13,12 +10,7 @@
 
 namespace mirrowen_cli {
 
-bool FileLock::Acquire(const std::string& path, std::chrono::milliseconds wait,
-                       std::string* error, bool* busy) {
-    Release();
-    if (busy != nullptr) {
-        *busy = false;
-    }
+bool FileLock::OpenLockFile(const std::string& path, std::intptr_t* file, std::string* error) {
     const std::wstring wide = WideFromUtf8(path);
     const HANDLE handle =
         wide.empty() ? INVALID_HANDLE_VALUE
@@ -30,41 +22,25 @@ bool FileLock::Acquire(const std::string& path, std::chrono::milliseconds wait,
                  SystemMessage(wide.empty() ? ERROR_INVALID_NAME : GetLastError());
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    std::chrono::milliseconds pause(1);
-    for (;;) {
-        OVERLAPPED at = {};
-        if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                       &at)) {
-            break;
-        }
-        const DWORD code = GetLastError();
-        if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
-            *error = "cannot lock " + Quoted(path) + ": " + SystemMessage(code);
-            CloseHandle(handle);
-            return false;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            *error = Quoted(path) + " is held by another writer";
-            if (busy != nullptr) {
-                *busy = true;
-            }
-            CloseHandle(handle);
-            return false;
-        }
-        Sleep(static_cast<DWORD>(pause.count()));
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
-    }
-    file_ = reinterpret_cast<std::intptr_t>(handle);
+    *file = reinterpret_cast<std::intptr_t>(handle);
     return true;
 }
 
-void FileLock::Release() {
-    if (file_ != -1) {
-        // Closing the handle lets go of the lock.
-        CloseHandle(reinterpret_cast<HANDLE>(file_));
-        file_ = -1;
+FileLock::Attempt FileLock::TryLock(std::intptr_t file, const std::string& path,
+                                    std::string* error) {
+    OVERLAPPED at = {};
+    if (LockFileEx(reinterpret_cast<HANDLE>(file),
+                   LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        return Attempt::kLocked;
     }
+    const DWORD code = GetLastError();
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) {
+        return Attempt::kHeld;
+    }
+    *error = "cannot lock " + Quoted(path) + ": " + SystemMessage(code);
+    return Attempt::kFailed;
 }
+
+void FileLock::CloseLockFile(std::intptr_t file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
 }  // namespace mirrowen_cli

@@ -45,13 +45,10 @@ bool WriteWholeFile(const std::string& path, const Bytes& bytes, std::string* er
     return file.Commit(error);
 }
 
-bool ReplaceWholeFile(const std::string& path, const Bytes& bytes, std::string* error) {
+bool CreateFolderOf(const std::string& path, std::string* error) {
     const std::string folder =
         std::filesystem::u8path(FileBehindLinks(path)).parent_path().u8string();
-    if (!folder.empty() && !CreateFolders(folder, error)) {
-        return false;
-    }
-    return WriteWholeFile(path, bytes, error);
+    return folder.empty() || CreateFolders(folder, error);
 }
 
 }  // namespace mirrowen_cli

@@ -54,9 +54,9 @@ bool ReadWholeFile(const std::string& path, Bytes* bytes, std::string* error,
 // failure the old one stays as it was (output_file.h).
 bool WriteWholeFile(const std::string& path, const Bytes& bytes, std::string* error);
 
-// The same, with the folder of the file that `path` names (once symbolic
-// links are followed) created when missing.
-bool ReplaceWholeFile(const std::string& path, const Bytes& bytes, std::string* error);
+// Creates the folder of the file that `path` names (once symbolic links are
+// followed) when it is missing.
+bool CreateFolderOf(const std::string& path, std::string* error);
 
 // Whether both paths name one existing file, whatever the spelling, through
 // symbolic and hard links.

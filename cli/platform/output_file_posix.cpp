@@ -52,6 +52,14 @@ std::string SlotName(const std::string& target, int slot) {
            std::to_string(slot);
 }
 
+// Whether the name `name` still names the open file `fd`.
+bool StillNamed(int fd, const std::string& name) {
+    struct stat held {};
+    struct stat named {};
+    return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
 // Removes the file `name` when it is a killed writer's: a regular file that
 // nobody holds locked. True when it was removed.
 bool RemoveIfLeftover(const std::string& name) {
@@ -60,23 +68,11 @@ bool RemoveIfLeftover(const std::string& name) {
         return false;
     }
     struct stat held {};
-    struct stat named {};
-    bool removed = false;
-    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(name.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-        named.st_ino == held.st_ino) {
-        removed = unlink(name.c_str()) == 0;
-    }
+    const bool removed = fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                         flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, name) &&
+                         unlink(name.c_str()) == 0;
     close(fd);
     return removed;
-}
-
-// Whether the name `name` still names the open file `fd`.
-bool StillNamed(int fd, const std::string& name) {
-    struct stat held {};
-    struct stat named {};
-    return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 &&
-           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
 // A new file in the first free slot of `target`, locked; -1 with errno set

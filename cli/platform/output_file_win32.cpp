@@ -134,7 +134,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
             *error = "it is a folder";
             return Fail(*error);
         }
-        if (ReadOnlyFile(target_)) {
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
             *error = "the file is read-only";
             return Fail(*error);
         }

@@ -26,9 +26,7 @@ bool PlanSettingsFile(const std::string& path, const std::vector<SettingsValue>&
     *forbidden = false;
     const std::string name = Quoted(path);
     // The folder first, so that the lock file can be made in it.
-    const std::string folder =
-        std::filesystem::u8path(FileBehindLinks(path)).parent_path().u8string();
-    if (!folder.empty() && !CreateFolders(folder, error)) {
+    if (!CreateFolderOf(path, error)) {
         *forbidden = true;
         return false;
     }
