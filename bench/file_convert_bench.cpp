@@ -7,17 +7,15 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "file_copy.h"
 #include "mirrowen.h"
 #include "page_image.h"
 #include "paired_turns.h"
 #include "program_run.h"
+#include "scratch_directory.h"
 #include "target_program.h"
 #include "test_bitmap.h"
 
@@ -29,39 +27,18 @@ namespace {
 // /tmp), written once and so in the page cache; removed at exit.
 class PageFile {
 public:
-    PageFile() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                              "/mirrowen-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        directory_ = pattern;
-        source_ = directory_ + "/page.bmp";
-        destination_ = directory_ + "/out.bmp";
-
-        const std::vector<std::uint8_t> header = mirrowen_test::BitmapHeader(kPageWidth, kPageHeight);
+    PageFile() : source_(directory_.File("page.bmp")), destination_(directory_.File("out.bmp")) {
+        std::vector<std::uint8_t> file = mirrowen_test::BitmapHeader(kPageWidth, kPageHeight);
         const std::vector<std::uint8_t> pixels = MakePagePixels();
-        std::FILE* out = std::fopen(source_.c_str(), "wb");
-        if (out == nullptr || std::fwrite(header.data(), 1, header.size(), out) != header.size() ||
-            std::fwrite(pixels.data(), 1, pixels.size(), out) != pixels.size() ||
-            std::fclose(out) != 0) {
-            std::perror(source_.c_str());
-            std::exit(1);
-        }
-    }
-    ~PageFile() {
-        std::remove(destination_.c_str());
-        std::remove(source_.c_str());
-        rmdir(directory_.c_str());
+        file.insert(file.end(), pixels.begin(), pixels.end());
+        mirrowen_test::WriteBytes(source_, file);
     }
 
     const char* source() const { return source_.c_str(); }
     const char* destination() const { return destination_.c_str(); }
 
 private:
-    std::string directory_;
+    mirrowen_test::ScratchDirectory directory_;
     std::string source_;
     std::string destination_;
 };

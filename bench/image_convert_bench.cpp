@@ -16,12 +16,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "mirrowen.h"
 #include "page_image.h"
 #include "paired_turns.h"
 #include "program_run.h"
+#include "scratch_directory.h"
 #include "test_bitmap.h"
 
 namespace mirrowen_bench {
@@ -53,27 +52,14 @@ void WritePhotoBitmap(const std::string& path, std::int32_t width, std::int32_t 
         }
         file.insert(file.end(), row.begin(), row.end());
     }
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size() ||
-        std::fclose(out) != 0) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
+    mirrowen_test::WriteBytes(path, file);
 }
 
-// The pages as bitmaps, and the command's JPEG and PNG files of them,
-// under $TMPDIR (or /tmp), made once and removed at exit.
+// The pages as bitmaps, and the command's JPEG and PNG files of them, in a
+// scratch folder under $TMPDIR (or /tmp), made once and removed at exit.
 class PhotoFiles {
 public:
     PhotoFiles() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                              "/mirrowen-image-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        directory_ = pattern;
         WritePhotoBitmap(File("photo-jpg.bmp"), kPhotoWidth, kPhotoHeight);
         WritePhotoBitmap(File("photo-png.bmp"), kPhotoWidth / 2, kPhotoHeight / 2);
         for (const char* format : {"jpg", "png"}) {
@@ -85,18 +71,10 @@ public:
             }
         }
     }
-    ~PhotoFiles() {
-        for (const char* name :
-             {"photo-jpg.bmp", "photo-png.bmp", "photo.jpg", "photo.png", "out.jpg", "out.png"}) {
-            std::remove(File(name).c_str());
-        }
-        rmdir(directory_.c_str());
-    }
-
-    std::string File(const std::string& name) const { return directory_ + "/" + name; }
+    std::string File(const std::string& name) const { return directory_.File(name); }
 
 private:
-    std::string directory_;
+    mirrowen_test::ScratchDirectory directory_;
 };
 
 const PhotoFiles& Photo() {

@@ -143,25 +143,6 @@ PassRun RunPass(const Bytes& stream, const Setting& setting, const char* finalTy
     return run;
 }
 
-// The pixels of an 8-bit RGB page as BmpBufferConvert converts them: as
-// blue, green, red, all of them one row.
-Bytes Converted(const Bytes& rgb, const Setting& setting) {
-    Bytes bgr(rgb.size());
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        bgr[i] = rgb[i + 2];
-        bgr[i + 1] = rgb[i + 1];
-        bgr[i + 2] = rgb[i];
-    }
-    const BmpBuffer row = {static_cast<std::int32_t>(rgb.size() / 3), 1, 24, bgr.data()};
-    RgbTriple factors = setting.factors;
-    Check(rgb.empty() || BmpBufferConvert(&row, &factors, setting.cct) == MIRROWEN_OK,
-          "BmpBufferConvert takes the page");
-    for (std::size_t i = 0; i + 2 < bgr.size(); i += 3) {
-        std::swap(bgr[i], bgr[i + 2]);
-    }
-    return bgr;
-}
-
 // `header` as libcups reads it back from its own writing of it in `form`;
 // false when it does not.
 bool AsLibcupsPassesIt(RasterForm form, const cups_page_header2_t& header,
@@ -261,8 +242,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<Page> expected = reading.pages;
     for (Page& page : expected) {
-        if (mirrowen_filter::UnconvertedForm(page.header).empty()) {
-            page.pixels = Converted(page.pixels, setting);
+        if (mirrowen_filter::UnconvertedForm(page.header).empty() && !page.pixels.empty()) {
+            Check(mirrowen_test::ConvertedPage(page, setting.cct, setting.factors, &page),
+                  "BmpBufferConvert takes the page");
         }
     }
     const std::vector<Page> written = CheckOutput(outForm, expected, run.output);

@@ -13,8 +13,9 @@ namespace mirrowen_cli {
 
 // `text` with each control character (below 0x20, and 0x7F) written as a
 // C escape: \n, \r, \t, or \xHH. Other bytes, UTF-8 and backslashes
-// included, stay as they are, so that Windows paths read as written. With `limit`, at most that many bytes of
-// `text` are shown, followed by "..." when some were left out.
+// included, stay as they are, so that Windows paths read as written. With
+// `limit`, at most that many bytes of `text` are shown, followed by "..."
+// when some were left out.
 std::string Printable(std::string_view text, std::size_t limit = std::string_view::npos);
 
 // `name` between single quotes, as Printable writes it, with a quote in it

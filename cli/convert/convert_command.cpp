@@ -23,6 +23,7 @@
 #include "cli/convert/image_conversion.h"
 #include "cli/formats/codec_table.h"
 #include "cli/formats/core/codec.h"
+#include "cli/formats/core/reader_checks.h"
 #include "cli/platform/file_system.h"
 #include "mirrowen.h"
 
@@ -106,8 +107,8 @@ struct ConvertOptions {
     bool quiet = false;
 };
 
-// The most pixels --max-pixels takes: an image of 100000 x 100000.
-constexpr std::uint64_t kMostPixels = std::uint64_t{100000} * 100000;
+// The most pixels --max-pixels takes: an image of the largest width and height.
+constexpr std::uint64_t kMostPixels = std::uint64_t{kMaxImageDimension} * kMaxImageDimension;
 
 // A whole number from 1 to kMostPixels.
 bool ParsePixels(const std::string& text, std::uint64_t* value) {

@@ -36,16 +36,6 @@ void PutDouble(Bytes* out, double v) {
     }
 }
 
-// UTF-16LE, without a byte-order mark.
-Bytes Utf16(const std::string& ascii) {
-    Bytes out;
-    for (char c : ascii) {
-        out.push_back(static_cast<std::uint8_t>(c));
-        out.push_back(0);
-    }
-    return out;
-}
-
 // A BmpBufferConvert record: the fields, the flag byte and the pixel bytes.
 Bytes Record(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, std::int32_t cct,
              double red, double green, double blue, std::uint8_t flags, const Bytes& pixels) {
@@ -181,10 +171,7 @@ void RegFileSeeds(SeedWriter& seeds) {
     seeds.WriteText(t, "user", kUserReg);
     seeds.WriteText(t, "system", kSystemReg);
     seeds.WriteText(t, "every_form", kEveryForm);
-    Bytes wide = {0xFF, 0xFE};
-    const Bytes system = Utf16(kSystemReg);
-    wide.insert(wide.end(), system.begin(), system.end());
-    seeds.Write(t, "system_utf16", wide);
+    seeds.WriteText(t, "system_utf16", mirrowen_test::Utf16File(kSystemReg));
     seeds.WriteText(t, "no_header", "[HKEY_CURRENT_USER\\SOFTWARE]\n\"a\"=dword:1\n");
     seeds.WriteText(t, "cut_hex_list", "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"a\"=hex:01,\\\n");
 }
@@ -196,7 +183,9 @@ void FactorTextSeeds(SeedWriter& seeds) {
                            "1.000.000", "\t\n0.5"};
     int n = 0;
     for (const char* text : texts) {
-        seeds.Write(t, "text" + std::to_string(n++), Utf16(text));
+        const std::string ascii(text);
+        seeds.Write(t, "text" + std::to_string(n++),
+                    mirrowen_test::Utf16Bytes(std::u16string(ascii.begin(), ascii.end())));
     }
 }
 

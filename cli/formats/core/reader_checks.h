@@ -10,11 +10,12 @@
 
 #include "cli/common/bytes.h"
 #include "cli/formats/core/image_info.h"
+#include "convert/bitmap_layout.h"
 
 namespace mirrowen_cli {
 
 // Width and height are each at most this many pixels, as for bitmaps.
-constexpr std::int32_t kMaxImageDimension = 100000;
+constexpr std::int32_t kMaxImageDimension = mirrowen::kMaxBitmapDimension;
 
 // For an image of a format that cannot be empty (PNG, JPEG, TIFF): a
 // refusal for no pixels, a width or height above kMaxImageDimension, or
