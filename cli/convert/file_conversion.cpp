@@ -67,10 +67,15 @@ bool FileConversion::Run() {
         return Fail(reason);
     }
     // A pipe's bytes go to a scratch file first where the conversion seeks.
-    const bool copies = !conversion_.converts && from_ == to_;
-    const bool rewrites = conversion_.converts && from_ == ImageFormat::kBitmap &&
-                          to_ == ImageFormat::kBitmap;
-    const bool seeks = copies || (!rewrites && NeedsSeeking(*FindCodec(from_), *FindCodec(to_)));
+    if (!conversion_.converts && from_ == to_) {
+        route_ = Route::kCopy;
+    } else if (conversion_.converts && from_ == ImageFormat::kBitmap &&
+               to_ == ImageFormat::kBitmap) {
+        route_ = Route::kRewrite;
+    }
+    const bool seeks =
+        route_ == Route::kCopy ||
+        (route_ == Route::kCodecs && NeedsSeeking(*FindCodec(from_), *FindCodec(to_)));
     ScratchFile spool;
     std::optional<ScratchSource> spooled;
     ByteSource* input = &source;
@@ -96,7 +101,7 @@ bool FileConversion::Run() {
     if (!destination.Commit(&reason)) {
         return Fail(out_.Name(true) + " cannot be written: " + reason);
     }
-    if (copies) {
+    if (route_ == Route::kCopy) {
         status_ = "colour follow is off: copied " + in_.Name(false) + " unchanged to " +
                   out_.Name(true);
     } else if (!conversion_.converts) {
@@ -113,12 +118,10 @@ bool FileConversion::Run() {
 }
 
 bool FileConversion::Write(ByteSource& input, ByteSink& sink, std::string* refusal) {
-    const ImageCodec& from = *FindCodec(from_);
-    const ImageCodec& to = *FindCodec(to_);
-    if (!conversion_.converts && from_ == to_) {
+    if (route_ == Route::kCopy) {
         return Copy(input, sink, refusal);
     }
-    if (conversion_.converts && from_ == ImageFormat::kBitmap && to_ == ImageFormat::kBitmap) {
+    if (route_ == Route::kRewrite) {
         LibraryPass pass(conversion_);
         std::string why;
         if (!RewriteBitmap(input, sink, {conversion_.maxPixels, false}, pass, &why)) {
@@ -127,7 +130,8 @@ bool FileConversion::Write(ByteSource& input, ByteSink& sink, std::string* refus
         }
         return true;
     }
-    return ConvertImage(input, from, to, sink, conversion_, in_.Name(false), &notes_, refusal);
+    return ConvertImage(input, *FindCodec(from_), *FindCodec(to_), sink, conversion_,
+                        in_.Name(false), &notes_, refusal);
 }
 
 bool FileConversion::Copy(ByteSource& input, ByteSink& sink, std::string* refusal) {

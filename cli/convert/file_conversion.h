@@ -51,6 +51,11 @@ private:
     const Console& console_;
     ImageFormat from_ = ImageFormat::kBitmap;
     ImageFormat to_ = ImageFormat::kBitmap;
+    // How the bytes go, chosen once from the formats and the conversion:
+    // copied as they are (colour follow off, the same format), a bitmap
+    // rewritten in its own form, or decoder to encoder.
+    enum class Route { kCopy, kRewrite, kCodecs };
+    Route route_ = Route::kCodecs;
     ConversionNotes notes_;
     std::string status_;
     std::string failure_;
