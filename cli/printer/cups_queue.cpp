@@ -15,7 +15,7 @@ namespace mirrowen_cli {
 
 namespace {
 
-// The most bytes of a PPD read: Gutenprint's are about 300 kB.
+// The most bytes of a PPD read (ReadPpdFile).
 constexpr std::size_t kMaxPpdBytes = 16 << 20;
 
 std::string LastIppError() { return cupsLastErrorString(); }
@@ -42,13 +42,11 @@ bool ReadThroughFile(Fill fill, std::string* text, std::string* error) {
         return false;
     }
     Bytes bytes;
+    bool tooLarge = false;
     std::string readError;
-    if (!ReadWholeFile(file.path(), &bytes, &readError, nullptr, kMaxPpdBytes + 1)) {
-        *error = "cannot read " + Quoted(file.path()) + ": " + readError;
-        return false;
-    }
-    if (bytes.size() > kMaxPpdBytes) {
-        *error = "the PPD is larger than 16 MiB";
+    if (!ReadPpdFile(file.path(), &bytes, &tooLarge, &readError)) {
+        *error = tooLarge ? "the PPD is larger than 16 MiB"
+                          : "cannot read " + Quoted(file.path()) + ": " + readError;
         return false;
     }
     text->assign(bytes.begin(), bytes.end());
@@ -56,6 +54,15 @@ bool ReadThroughFile(Fill fill, std::string* text, std::string* error) {
 }
 
 }  // namespace
+
+bool ReadPpdFile(const std::string& path, Bytes* bytes, bool* tooLarge, std::string* error) {
+    *tooLarge = false;
+    if (!ReadWholeFile(path, bytes, error, nullptr, kMaxPpdBytes + 1)) {
+        return false;
+    }
+    *tooLarge = bytes->size() > kMaxPpdBytes;
+    return !*tooLarge;
+}
 
 CupsServer::~CupsServer() {
     if (http_ != nullptr) {

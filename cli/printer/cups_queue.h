@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/common/bytes.h"
+
 namespace mirrowen_cli {
 
 struct QueueState {
@@ -45,6 +47,11 @@ public:
 private:
     http_t* http_ = nullptr;
 };
+
+// Reads the PPD file `path`, of at most 16 MiB (Gutenprint's are about
+// 300 kB): false with `*error` in the system's words, or with `*tooLarge`
+// set when it is larger.
+bool ReadPpdFile(const std::string& path, Bytes* bytes, bool* tooLarge, std::string* error);
 
 // Runs lpadmin with `args` (looked up in PATH); false with `*error` holding
 // its exit status and what it printed.

@@ -18,18 +18,11 @@ const char kDefaultSet[] = "*% mirrowen printer set the queue default ";
 const char kCupsRaster[] = "application/vnd.cups-raster";
 const char kPwgRaster[] = "image/pwg-raster";
 
-bool IsPrinterRaster(const std::string& type) { return type == kPwgRaster || type == "image/urf"; }
-
 // A route that hands PWG or Apple raster to the printer as it is (or to the
 // filter, after a set-up).
 bool IsDriverlessRaster(const FilterRoute& route) {
     return route.keyword == "*cupsFilter2" && IsPrinterRaster(route.source) &&
            route.destination == route.source;
-}
-
-std::string PageLoggingDefault() {
-    return std::string(mirrowen::kPageLoggingOption) + mirrowen::kQueueDefaultSuffix + "=" +
-           mirrowen::kPageLoggingOn;
 }
 
 // The line with the route's program replaced and everything else as it was.
@@ -75,6 +68,16 @@ std::string SourcesText(const std::vector<FilterRoute>& routes) {
 }
 
 }  // namespace
+
+std::string QueueDefault(const char* option) {
+    return std::string(option) + mirrowen::kQueueDefaultSuffix;
+}
+
+std::string PageLoggingDefault() {
+    return QueueDefault(mirrowen::kPageLoggingOption) + "=" + mirrowen::kPageLoggingOn;
+}
+
+bool IsPrinterRaster(const std::string& type) { return type == kPwgRaster || type == "image/urf"; }
 
 bool RestorePpd(const std::string& ppd, RestoredPpd* out, std::string* error) {
     RestoredPpd result;

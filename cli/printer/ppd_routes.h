@@ -30,6 +30,16 @@
 
 namespace mirrowen_cli {
 
+// The name of the queue's default for the job option `option`
+// ("mirrowen-cct-default"), and the page-logging default that driverless
+// queues get ("page-logging-default=on").
+std::string QueueDefault(const char* option);
+std::string PageLoggingDefault();
+
+// Whether `type` is raster that a driverless printer takes as it is: PWG or
+// Apple raster.
+bool IsPrinterRaster(const std::string& type);
+
 // The filter's program name in the PPD's routes.
 inline constexpr char kFilterProgram[] = "mirrowen";
 

@@ -27,18 +27,6 @@ using mirrowen::kPageLoggingOption;
 constexpr auto kPrinterWait = std::chrono::seconds(15);
 constexpr auto kQueuePoll = std::chrono::milliseconds(100);
 
-// A PPD larger than this is none.
-constexpr std::size_t kMaxPpdFileBytes = 16 << 20;
-
-// The name of the queue's default for a job option.
-std::string QueueDefault(const char* option) {
-    return std::string(option) + mirrowen::kQueueDefaultSuffix;
-}
-
-bool IsPrinterRaster(const std::string& type) {
-    return type == "image/pwg-raster" || type == "image/urf";
-}
-
 class Setup {
 public:
     Setup(const PrinterRequest& request, CupsServer& cups, std::ostream& out, std::ostream& err)
@@ -159,8 +147,7 @@ private:
         std::vector<std::string> args = {"-R", QueueDefault(kFollowOption), "-R",
                                          QueueDefault(kCctOption)};
         if (filtered.pdftopdfCounted) {
-            args.insert(args.end(),
-                        {"-o", QueueDefault(kPageLoggingOption) + "=" + mirrowen::kPageLoggingOn});
+            args.insert(args.end(), {"-o", PageLoggingDefault()});
         } else if (filtered.pageLoggingBefore) {
             args.insert(args.end(), {"-R", QueueDefault(kPageLoggingOption)});
         }
@@ -175,13 +162,11 @@ private:
             return cups_.DriverPpd(request_.model, ppd, error);
         }
         Bytes bytes;
+        bool tooLarge = false;
         std::string readError;
-        if (!ReadWholeFile(request_.ppdFile, &bytes, &readError, nullptr, kMaxPpdFileBytes + 1)) {
-            *error = "cannot read " + Quoted(request_.ppdFile) + ": " + readError;
-            return false;
-        }
-        if (bytes.size() > kMaxPpdFileBytes) {
-            *error = Quoted(request_.ppdFile) + " is larger than 16 MiB: no PPD";
+        if (!ReadPpdFile(request_.ppdFile, &bytes, &tooLarge, &readError)) {
+            *error = tooLarge ? Quoted(request_.ppdFile) + " is larger than 16 MiB: no PPD"
+                              : "cannot read " + Quoted(request_.ppdFile) + ": " + readError;
             return false;
         }
         if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
