@@ -191,17 +191,13 @@ void ReadMetadata(jpeg_decompress_struct* info, const IccGuard& icc, ImageInfo* 
          marker = marker->next) {
         if (IsExif(marker)) {
             if (image->exif.empty()) {
-                image->exif.assign(marker->data + kExifPrefixSize,
-                                   marker->data + marker->data_length);
+                KeepExif(Bytes(marker->data + kExifPrefixSize, marker->data + marker->data_length),
+                         image);
             }
         } else if (!IsIcc(marker)) {
             image->jpegMarkers.emplace_back(
                 marker->marker, Bytes(marker->data, marker->data + marker->data_length));
         }
-    }
-    const std::uint16_t orientation = ExifOrientation(image->exif);
-    if (orientation != 0) {
-        image->orientation = orientation;
     }
 }
 
@@ -384,10 +380,7 @@ public:
         }
         // The APP1 marker's data: the Exif prefix, then the TIFF structure
         // (the input's, or a TIFF file's orientation alone).
-        const Bytes exif = !image.exif.empty() ? image.exif
-                           : image.orientation != kUprightOrientation
-                               ? OrientationExif(image.orientation)
-                               : Bytes{};
+        const Bytes exif = ExifToWrite(image);
         const bool keepExif = !exif.empty() && kExifPrefixSize + exif.size() <= kMaxMarkerData;
         if (!exif.empty() && !keepExif) {
             notes->push_back("the Exif data is not kept: it is larger than a JPEG marker holds");

@@ -112,11 +112,7 @@ void ReadExif(png_structp png, png_infop info, ImageInfo* image) {
     png_bytep exif = nullptr;
     png_uint_32 length = 0;
     if (image->exif.empty() && png_get_eXIf_1(png, info, &length, &exif) != 0) {
-        image->exif.assign(exif, exif + length);
-        const std::uint16_t orientation = ExifOrientation(image->exif);
-        if (orientation != 0) {
-            image->orientation = orientation;
-        }
+        KeepExif(Bytes(exif, exif + length), image);
     }
 }
 
@@ -182,11 +178,7 @@ bool LookAheadForExif(ByteSource& source, ImageInfo* image) {
             std::memcpy(chunk.data(), head + 4, 4);
             if (ReadUpTo(source, chunk.data() + 4, length + 4) == std::int64_t{length} + 4 &&
                 crc32(0, chunk.data(), length + 4) == BigEndian32(chunk.data() + 4 + length)) {
-                image->exif.assign(chunk.begin() + 4, chunk.begin() + 4 + length);
-                const std::uint16_t orientation = ExifOrientation(image->exif);
-                if (orientation != 0) {
-                    image->orientation = orientation;
-                }
+                KeepExif(Bytes(chunk.begin() + 4, chunk.begin() + 4 + length), image);
             }
             break;
         }
@@ -362,15 +354,6 @@ Density DensityOf(const Resolution& resolution) {
         aspect ? resolution : ResolutionIn(resolution, Resolution::Unit::kPerMetre);
     return {WholeResolution(r.x, 0x7FFFFFFF), WholeResolution(r.y, 0x7FFFFFFF),
             aspect ? PNG_RESOLUTION_UNKNOWN : PNG_RESOLUTION_METER};
-}
-
-// The Exif data to write: the input's, or for an input whose orientation
-// came without it (a TIFF file's), that orientation alone.
-Bytes ExifToWrite(const ImageInfo& info) {
-    if (!info.exif.empty()) {
-        return info.exif;
-    }
-    return info.orientation != kUprightOrientation ? OrientationExif(info.orientation) : Bytes{};
 }
 
 std::string EncoderRefusal(const ImageInfo& info) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/formats/core/exif_orientation.h"
 
+#include <utility>
+
 namespace mirrowen_cli {
 
 namespace {
@@ -79,6 +81,22 @@ std::string OrientationText(std::uint16_t orientation) {
     };
     const char* name = orientation >= 1 && orientation <= 8 ? kNames[orientation] : "unknown";
     return std::to_string(orientation) + ", " + name;
+}
+
+void KeepExif(Bytes exif, ImageInfo* image) {
+    image->exif = std::move(exif);
+    const std::uint16_t orientation = ExifOrientation(image->exif);
+    if (orientation != 0) {
+        image->orientation = orientation;
+    }
+}
+
+Bytes ExifToWrite(const ImageInfo& image) {
+    if (!image.exif.empty()) {
+        return image.exif;
+    }
+    return image.orientation != kUprightOrientation ? OrientationExif(image.orientation)
+                                                    : Bytes{};
 }
 
 }  // namespace mirrowen_cli

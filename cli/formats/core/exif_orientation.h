@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/common/bytes.h"
+#include "cli/formats/core/image_info.h"
 
 namespace mirrowen_cli {
 
@@ -20,6 +21,14 @@ std::uint16_t ExifOrientation(const Bytes& exif);
 
 // Exif data that holds only `orientation`, in little-endian order.
 Bytes OrientationExif(std::uint16_t orientation);
+
+// Keeps `exif` as the image's Exif data, and the orientation it gives.
+void KeepExif(Bytes exif, ImageInfo* image);
+
+// The Exif data to write for `image`: its own, or for an image whose
+// orientation came without it (a TIFF file's), that orientation alone;
+// none for an upright image without Exif data.
+Bytes ExifToWrite(const ImageInfo& image);
 
 // For a message: "6, turned a quarter clockwise" (to be shown upright).
 std::string OrientationText(std::uint16_t orientation);
