@@ -9,6 +9,7 @@
 #include "cli/common/usage_error.h"
 #include "cli/convert/convert_command.h"
 #include "cli/model/model_commands.h"
+#include "cli/sensor/sensor_command.h"
 #include "cli/settings/settings_commands.h"
 #if defined(MIRROWEN_PRINTER_COMMAND)
 #include "cli/printer/printer_command.h"
@@ -31,6 +32,7 @@ const char kUsage[] =
     "  convert        convert image files, or a pipe\n"
     "  gains          show the model temperature and the gains of colour-temperature settings\n"
     "  chart          write a colour test chart\n"
+    "  sensor         publish the ambient light's colour temperature for automatic mode\n"
 #if defined(MIRROWEN_PRINTER_COMMAND)
     "  printer        make or change a CUPS queue whose raster goes through the filter\n"
 #endif
@@ -39,32 +41,37 @@ const char kUsage[] =
     "Exit codes: 0 success, 1 failure, 2 wrong usage.\n";
 
 // The subcommands, each run with the arguments after its name, and the
-// commands nested in it ("settings set"), up to two.
+// commands nested in it ("settings set"), up to three.
 struct Subcommand {
     const char* name;
-    const char* nested[2];
+    const char* nested[3];
     int (*run)(const Arguments& args, const Console& console);
 
     bool Nests(const std::string& word) const {
-        return (nested[0] != nullptr && word == nested[0]) ||
-               (nested[1] != nullptr && word == nested[1]);
+        for (const char* inner : nested) {
+            if (inner != nullptr && word == inner) {
+                return true;
+            }
+        }
+        return false;
     }
 };
 
 const Subcommand kSubcommands[] = {
     {"settings",
-     {"set", nullptr},
+     {"set", nullptr, nullptr},
      [](const Arguments& a, const Console& c) { return RunSettings(a, c.out, c.err); }},
-    {"convert", {nullptr, nullptr}, RunConvert},
+    {"convert", {nullptr, nullptr, nullptr}, RunConvert},
     {"gains",
-     {nullptr, nullptr},
+     {nullptr, nullptr, nullptr},
      [](const Arguments& a, const Console& c) { return RunGains(a, c.out, c.err); }},
     {"chart",
-     {nullptr, nullptr},
+     {nullptr, nullptr, nullptr},
      [](const Arguments& a, const Console& c) { return RunChart(a, c.out, c.err); }},
+    {"sensor", {"publish", "run", "relay"}, RunSensor},
 #if defined(MIRROWEN_PRINTER_COMMAND)
     {"printer",
-     {"add", "set"},
+     {"add", "set", nullptr},
      [](const Arguments& a, const Console& c) { return RunPrinter(a, c.out, c.err); }},
 #endif
 };

@@ -5,6 +5,7 @@
 #ifndef MIRROWEN_CLI_SETTINGS_SETTINGS_STORE_H
 #define MIRROWEN_CLI_SETTINGS_SETTINGS_STORE_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@ struct SettingsSource {
     std::string state;  // "" when it is there and readable
 };
 std::vector<SettingsSource> DescribeSettingsSources();
+
+// Where the machine-wide values are written, printable: the file, or the
+// key.
+std::string MachineSettingsPlace();
+
+// What `mirrowen sensor` wrote beside the sensor setting, read from the
+// machine-wide place: `found` is false when it holds no SensorSource.
+struct SensorPublication {
+    bool found = false;
+    std::int32_t sensorCct = 0;  // SensorCCT, 0 when it cannot be read
+    std::string source;          // SensorSource
+    std::string time;            // SensorTime
+};
+SensorPublication ReadSensorPublication();
 
 // The places that `mirrowen settings set` writes to, for its help: one
 // paragraph, lines within 80 columns, ending with a line end.

@@ -131,6 +131,63 @@ std::vector<SettingsSource> DescribeSettingsSources() {
     return sources;
 }
 
+std::string MachineSettingsPlace() {
+    const mirrowen::HiveFile found = mirrowen::OpenSystemHiveFile();
+    if (!found.path().empty()) {
+        return Printable(found.path());
+    }
+    const std::string file = mirrowen::SystemHiveFile();
+    return file.empty() ? "none" : Printable(file);
+}
+
+SensorPublication ReadSensorPublication() {
+    SensorPublication publication;
+    const mirrowen::HiveFile file = mirrowen::OpenSystemHiveFile();
+    std::vector<std::uint8_t> bytes;
+    int error = 0;
+    mirrowen::RegFileKeys keys;
+    if (file.fd() < 0 || file.Read(&bytes, &error) != mirrowen::HiveRead::kRead ||
+        !mirrowen::ParseRegFile(bytes.data(), bytes.size(), mirrowen::HiveName(Hive::kLocalMachine),
+                                &keys)) {
+        return publication;
+    }
+    // Later sections and values replace earlier ones, as the reader takes them.
+    for (const mirrowen::RegFileKey& key : keys) {
+        if (!mirrowen::SameRegistryName(key.path, mirrowen::kPrinterKey)) {
+            continue;
+        }
+        for (const mirrowen::RegFileValue& value : key.values) {
+            auto is = [&value](const char16_t* name) {
+                return mirrowen::SameRegistryName(value.name, name);
+            };
+            if (is(mirrowen::kSensorCctValue) && value.data.size() == 4) {
+                publication.sensorCct = static_cast<std::int32_t>(
+                    static_cast<std::uint32_t>(value.data[0]) |
+                    static_cast<std::uint32_t>(value.data[1]) << 8 |
+                    static_cast<std::uint32_t>(value.data[2]) << 16 |
+                    static_cast<std::uint32_t>(value.data[3]) << 24);
+            } else if (is(mirrowen::kSensorSourceValue) || is(mirrowen::kSensorTimeValue)) {
+                // REG_SZ: UTF-16LE up to the first zero; the writer writes ASCII.
+                std::string text;
+                for (std::size_t i = 0; i + 1 < value.data.size(); i += 2) {
+                    const unsigned unit = value.data[i] | value.data[i + 1] << 8;
+                    if (unit == 0) {
+                        break;
+                    }
+                    text += unit < 0x80 ? static_cast<char>(unit) : '?';
+                }
+                if (is(mirrowen::kSensorSourceValue)) {
+                    publication.found = true;
+                    publication.source = Printable(text, 100);
+                } else {
+                    publication.time = Printable(text, 40);
+                }
+            }
+        }
+    }
+    return publication;
+}
+
 std::string SettingsPlacesText() {
     return "The user's values go to $XDG_CONFIG_HOME/mirrowen/user.reg ($HOME/.config when\n"
            "unset), the machine-wide ones to mirrowen/system.reg in the first folder of\n"

@@ -92,6 +92,40 @@ std::vector<SettingsSource> DescribeSettingsSources() {
     return sources;
 }
 
+std::string MachineSettingsPlace() { return SettingsKeyName(Hive::kLocalMachine); }
+
+SensorPublication ReadSensorPublication() {
+    SensorPublication publication;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(mirrowen::kPrinterKey), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS) {
+        return publication;
+    }
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    if (RegQueryValueExW(key, Wide(mirrowen::kSensorCctValue), nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(&number), &size) == ERROR_SUCCESS &&
+        size == sizeof number) {
+        publication.sensorCct = static_cast<std::int32_t>(number);
+    }
+    auto text = [key](const char16_t* name, std::string* out) {
+        wchar_t data[128] = {};
+        DWORD bytes = sizeof data - sizeof(wchar_t);
+        if (RegQueryValueExW(key, Wide(name), nullptr, nullptr, reinterpret_cast<BYTE*>(data),
+                             &bytes) != ERROR_SUCCESS) {
+            return false;
+        }
+        for (const wchar_t* c = data; *c != 0; ++c) {
+            *out += *c < 0x80 ? static_cast<char>(*c) : '?';
+        }
+        return true;
+    };
+    publication.found = text(mirrowen::kSensorSourceValue, &publication.source);
+    text(mirrowen::kSensorTimeValue, &publication.time);
+    RegCloseKey(key);
+    return publication;
+}
+
 std::string SettingsPlacesText() {
     return "The user's values go to " + SettingsKeyName(Hive::kCurrentUser) + ",\n" +
            "the machine-wide ones to " + SettingsKeyName(Hive::kLocalMachine) + ",\n" +

@@ -32,6 +32,10 @@ inline constexpr char16_t kSensorCctValue[] = u"SensorCCT";
 inline constexpr char16_t kRedFactorValue[] = u"r";
 inline constexpr char16_t kGreenFactorValue[] = u"g";
 inline constexpr char16_t kBlueFactorValue[] = u"b";
+// Written beside SensorCCT by `mirrowen sensor`, for people to see where the
+// setting came from; the library does not read them.
+inline constexpr char16_t kSensorSourceValue[] = u"SensorSource";
+inline constexpr char16_t kSensorTimeValue[] = u"SensorTime";
 
 // The key below `hive` that holds its colour-follow values.
 constexpr const char16_t* SettingsKeyOf(Hive hive) {
