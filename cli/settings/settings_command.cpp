@@ -32,9 +32,11 @@ const char kUsage[] =
     "does, and prints where they are read from (" MIRROWEN_SETTINGS_SOURCES "), the\n"
     "result code and its meaning, the mode, the colour-temperature setting, the\n"
     "factors, the model temperature, the gains of the setting and the channel\n"
-    "factors (gain x factor) a conversion applies. When the settings cannot be\n"
-    "read, a host converts with the defaults that come back (setting 5000,\n"
-    "factors 1, 1, 1); when colour follow is off it converts nothing.\n"
+    "factors (gain x factor) a conversion applies, and in automatic mode which\n"
+    "device 'mirrowen sensor' published the setting from, and when. When the\n"
+    "settings cannot be read, a host converts with the defaults that come back\n"
+    "(setting 5000, factors 1, 1, 1); when colour follow is off it converts\n"
+    "nothing.\n"
     "'mirrowen settings set' writes them ('mirrowen help settings set').\n"
     "\n"
     "  --csv   one header line and one line of comma-separated values, without\n"
@@ -117,6 +119,13 @@ int RunSettings(const Arguments& args, std::ostream& out, std::ostream& err) {
     out << "result:          " << result << " (" << SettingsResultText(result) << ")\n";
     out << "mode:            " << mode << "\n";
     out << "setting:         " << cct << (result == 0 ? "" : " (the default)") << "\n";
+    // In automatic mode, where the sensor setting came from, when
+    // `mirrowen sensor` published it.
+    const SensorPublication publication = ReadSensorPublication();
+    if (result == 0 && publication.found && publication.sensorCct == cct) {
+        out << "published:       by " << publication.source
+            << (publication.time.empty() ? "" : " at " + publication.time) << "\n";
+    }
     out << "factors:         " << triple(factors)
         << (factors.red == 0.0 ? " (red 0: no factors, 1, 1, 1 are used)" : "") << "\n";
     if (!converts) {
