@@ -4,7 +4,7 @@
 # for each subcommand named here (a nested one as settings-set). A new
 # subcommand gets its page by adding its name to this list (the package test
 # checks that every command that `mirrowen --help` lists has one).
-set(MIRROWEN_MAN_SUBCOMMANDS settings settings-set convert gains chart)
+set(MIRROWEN_MAN_SUBCOMMANDS settings settings-set convert gains chart sensor)
 if(TARGET mirrowen_cli_printer)
     list(APPEND MIRROWEN_MAN_SUBCOMMANDS printer)
 endif()
