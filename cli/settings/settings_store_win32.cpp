@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The settings on Windows: the registry values that the library reads, in
-// the registry view of the command's own word size, which is the view that
-// the library of that word size reads. The registry needs no lock: every
-// value is set on its own.
+// The settings on Windows: the registry values that the library reads. The
+// machine-wide values are written into both views of HKEY_LOCAL_MACHINE's
+// SOFTWARE key (the 64-bit one and the 32-bit one, Wow6432Node), since a
+// host of either word size reads its own view; the user's key is shared by
+// both and written once. They are read from the view of the command's own
+// word size. The registry needs no lock: every value is set on its own.
 #include <windows.h>
 
 #include "cli/platform/wide_text_win32.h"
@@ -31,17 +33,33 @@ LONG SetValue(HKEY key, const SettingsValue& value) {
                           sizeof number);
 }
 
-// Creates the hive's key when missing and sets the values in it.
-bool WriteHive(Hive hive, const std::vector<SettingsValue>& values, std::string* error) {
+// Creates the hive's key in the registry view `view` (0: the process's own)
+// when missing and sets the values in it.
+LONG WriteKey(Hive hive, REGSAM view, const std::vector<SettingsValue>& values) {
     HKEY key = nullptr;
     LONG status =
         RegCreateKeyExW(Root(hive), Wide(mirrowen::SettingsKeyOf(hive)), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr);
+                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE | view, nullptr, &key, nullptr);
     for (std::size_t i = 0; status == ERROR_SUCCESS && i < values.size(); ++i) {
         status = SetValue(key, values[i]);
     }
     if (key != nullptr) {
         RegCloseKey(key);
+    }
+    return status;
+}
+
+// Writes the values of `hive`: the machine's into both registry views (on
+// 32-bit Windows, which has one, the flags are ignored and it is written
+// twice), the user's once.
+bool WriteHive(Hive hive, const std::vector<SettingsValue>& values, std::string* error) {
+    LONG status = ERROR_SUCCESS;
+    if (hive == Hive::kLocalMachine) {
+        for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+            status = status == ERROR_SUCCESS ? WriteKey(hive, view, values) : status;
+        }
+    } else {
+        status = WriteKey(hive, 0, values);
     }
     if (status == ERROR_SUCCESS) {
         return true;

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include "chart_files.h"
 #include "hive_writer.h"
 #include "reg_text.h"
@@ -102,5 +106,38 @@ TEST(SettingsSetTest, SettingsNameThePlaces) {
     ASSERT_EQ(RunCommand({"settings"}, &out), 0);
     EXPECT_EQ(out.find("not found"), std::string::npos) << out;
 }
+
+#if defined(_WIN32)
+// A REG_DWORD of the machine-wide key in one registry view; -1 when absent.
+std::int64_t MachineDword(REGSAM view, const char16_t* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(mirrowen::kPrinterKey),
+                      0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) {
+        return -1;
+    }
+    DWORD type = 0;
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    const LONG status = RegQueryValueExW(key, reinterpret_cast<const wchar_t*>(name), nullptr,
+                                         &type, reinterpret_cast<BYTE*>(&number), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof number ? number : -1;
+}
+
+// Hosts of both word sizes read the machine-wide values, each in its own
+// view of the registry: both views get them, whichever view held what.
+TEST(SettingsSetTest, MachineValuesGoIntoBothRegistryViews) {
+    const std::unique_ptr<mirrowen_test::HiveWriter> hives = mirrowen_test::MakeHiveWriter();
+    ASSERT_EQ(MachineDword(KEY_WOW64_64KEY, mirrowen::kSensorCctValue), -1);
+    ASSERT_EQ(MachineDword(KEY_WOW64_32KEY, mirrowen::kSensorCctValue), -1);
+    // The process's own view holds an older value; the other none.
+    hives->SetDword(mirrowen::Hive::kLocalMachine, mirrowen::kPrinterKey,
+                    mirrowen::kSensorCctValue, 3000);
+    std::string err;
+    ASSERT_EQ(RunCommand({"settings", "set", "--sensor", "6500"}, nullptr, &err), 0) << err;
+    EXPECT_EQ(MachineDword(KEY_WOW64_64KEY, mirrowen::kSensorCctValue), 6500);
+    EXPECT_EQ(MachineDword(KEY_WOW64_32KEY, mirrowen::kSensorCctValue), 6500);
+}
+#endif
 
 }  // namespace
