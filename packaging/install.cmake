@@ -13,7 +13,8 @@
 #   library      the shared library                     (Debian: libmirrowen1)
 #   development  header, the unversioned .so link, the CMake package,
 #                mirrowen.pc, the import libraries      (Debian: libmirrowen-dev)
-#   command      the mirrowen command, its manual pages and the CUPS filter
+#   command      the mirrowen command, its manual pages, the CUPS filter and,
+#                on Linux, mirrowen sensor's systemd units and udev rule
 #                                                       (Debian: mirrowen)
 include(CMakePackageConfigHelpers)
 
@@ -67,6 +68,11 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/mirrowen.pc
     INPUT ${PROJECT_BINARY_DIR}/mirrowen.pc.configured)
 install(FILES ${PROJECT_BINARY_DIR}/mirrowen.pc DESTINATION ${MIRROWEN_PC_DIR}
     COMPONENT development)
+
+# mirrowen sensor as a service: its systemd units and udev rule.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    include(${CMAKE_CURRENT_LIST_DIR}/systemd/systemd.cmake)
+endif()
 
 # Packages are made of this project alone, not of one that includes it.
 if(PROJECT_IS_TOP_LEVEL)

@@ -2,7 +2,8 @@
 # Unpacks the three Debian packages that make_packages.cmake made and checks
 # what Debian expects of them and what lintian cannot know:
 # - each package's files, no file in two packages, the licence and the
-#   changelog in each, the library in the multiarch directory;
+#   changelog in each, the library in the multiarch directory, mirrowen
+#   sensor's systemd units and udev rule in the command's;
 # - the control files: the target's architecture, symbols, shlibs and the
 #   ldconfig trigger of the library's package (the symbols file matching the
 #   library's exports), no maintainer scripts, the dependencies between the
@@ -45,7 +46,10 @@ set(files_libmirrowen-dev
     ${libdir}/pkgconfig/mirrowen.pc)
 set(files_mirrowen
     usr/bin/mirrowen
-    usr/share/man/man1/mirrowen.1.gz)
+    usr/share/man/man1/mirrowen.1.gz
+    usr/lib/systemd/system/mirrowen-sensor.service
+    usr/lib/systemd/user/mirrowen-night-light.service
+    usr/lib/udev/rules.d/60-mirrowen-sensor.rules)
 # The CUPS filter, where it is built (CUPS_FILTER 1).
 set(binaries_mirrowen usr/bin/mirrowen)
 if(CUPS_FILTER)
@@ -109,7 +113,8 @@ foreach(package IN LISTS packages)
         endif()
     endforeach()
 
-    # No maintainer scripts: the library's trigger runs ldconfig.
+    # No maintainer scripts: the library's trigger runs ldconfig, and
+    # mirrowen's units are enabled by their users alone.
     foreach(script preinst postinst prerm postrm)
         if(EXISTS ${tree}/DEBIAN/${script})
             file(READ ${tree}/DEBIAN/${script} text)
