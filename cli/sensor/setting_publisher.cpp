@@ -49,6 +49,7 @@ public:
             {Hive::kLocalMachine, mirrowen::kSensorCctValue, false, sensorCct, {}},
             {Hive::kLocalMachine, mirrowen::kSensorSourceValue, true, 0, AsciiText(source)},
             {Hive::kLocalMachine, mirrowen::kSensorTimeValue, true, 0, UtcNow()},
+            {Hive::kLocalMachine, mirrowen::kSensorPublishedValue, false, sensorCct, {}},
         };
         std::vector<std::string> done;
         return file_.empty() ? WriteSettings(values, &done, error)

@@ -35,10 +35,11 @@ std::vector<SettingsSource> DescribeSettingsSources();
 std::string MachineSettingsPlace();
 
 // What `mirrowen sensor` wrote beside the sensor setting, read from the
-// machine-wide place: `found` is false when it holds no SensorSource.
+// machine-wide place. `found` is true when SensorCCT is still the setting
+// it published there (SensorPublished), not one set by other means since.
 struct SensorPublication {
     bool found = false;
-    std::int32_t sensorCct = 0;  // SensorCCT, 0 when it cannot be read
+    std::int32_t sensorCct = 0;  // SensorCCT
     std::string source;          // SensorSource
     std::string time;            // SensorTime
 };

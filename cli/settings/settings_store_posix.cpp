@@ -151,40 +151,55 @@ SensorPublication ReadSensorPublication() {
                                 &keys)) {
         return publication;
     }
-    // Later sections and values replace earlier ones, as the reader takes them.
-    for (const mirrowen::RegFileKey& key : keys) {
-        if (!mirrowen::SameRegistryName(key.path, mirrowen::kPrinterKey)) {
-            continue;
-        }
-        for (const mirrowen::RegFileValue& value : key.values) {
-            auto is = [&value](const char16_t* name) {
-                return mirrowen::SameRegistryName(value.name, name);
-            };
-            if (is(mirrowen::kSensorCctValue) && value.data.size() == 4) {
-                publication.sensorCct = static_cast<std::int32_t>(
-                    static_cast<std::uint32_t>(value.data[0]) |
-                    static_cast<std::uint32_t>(value.data[1]) << 8 |
-                    static_cast<std::uint32_t>(value.data[2]) << 16 |
-                    static_cast<std::uint32_t>(value.data[3]) << 24);
-            } else if (is(mirrowen::kSensorSourceValue) || is(mirrowen::kSensorTimeValue)) {
-                // REG_SZ: UTF-16LE up to the first zero; the writer writes ASCII.
-                std::string text;
-                for (std::size_t i = 0; i + 1 < value.data.size(); i += 2) {
-                    const unsigned unit = value.data[i] | value.data[i + 1] << 8;
-                    if (unit == 0) {
-                        break;
+    // The value's data as the library reads it: the last definition counts.
+    auto data = [&keys](const char16_t* name) -> const std::vector<std::uint8_t>* {
+        const std::vector<std::uint8_t>* found = nullptr;
+        for (const mirrowen::RegFileKey& key : keys) {
+            if (mirrowen::SameRegistryName(key.path, mirrowen::kPrinterKey)) {
+                for (const mirrowen::RegFileValue& value : key.values) {
+                    if (mirrowen::SameRegistryName(value.name, name)) {
+                        found = &value.data;
                     }
-                    text += unit < 0x80 ? static_cast<char>(unit) : '?';
-                }
-                if (is(mirrowen::kSensorSourceValue)) {
-                    publication.found = true;
-                    publication.source = Printable(text, 100);
-                } else {
-                    publication.time = Printable(text, 40);
                 }
             }
         }
-    }
+        return found;
+    };
+    auto number = [&data](const char16_t* name, std::int32_t* out) {
+        const std::vector<std::uint8_t>* held = data(name);
+        if (held == nullptr || held->size() != 4) {
+            return false;
+        }
+        const std::vector<std::uint8_t>& b = *held;
+        *out = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+            static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+        return true;
+    };
+    // REG_SZ: UTF-16LE up to the first zero; the writer writes ASCII.
+    auto text = [&data](const char16_t* name, std::string* out) {
+        const std::vector<std::uint8_t>* held = data(name);
+        if (held == nullptr) {
+            return false;
+        }
+        const std::vector<std::uint8_t>& b = *held;
+        for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
+            const unsigned unit = b[i] | b[i + 1] << 8;
+            if (unit == 0) {
+                break;
+            }
+            *out += unit < 0x80 ? static_cast<char>(unit) : '?';
+        }
+        return true;
+    };
+    std::int32_t published = 0;
+    publication.found = number(mirrowen::kSensorCctValue, &publication.sensorCct) &&
+                        number(mirrowen::kSensorPublishedValue, &published) &&
+                        published == publication.sensorCct &&
+                        text(mirrowen::kSensorSourceValue, &publication.source);
+    text(mirrowen::kSensorTimeValue, &publication.time);
+    publication.source = Printable(publication.source, 100);
+    publication.time = Printable(publication.time, 40);
     return publication;
 }
 

@@ -119,13 +119,17 @@ SensorPublication ReadSensorPublication() {
         ERROR_SUCCESS) {
         return publication;
     }
-    DWORD number = 0;
-    DWORD size = sizeof number;
-    if (RegQueryValueExW(key, Wide(mirrowen::kSensorCctValue), nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(&number), &size) == ERROR_SUCCESS &&
-        size == sizeof number) {
-        publication.sensorCct = static_cast<std::int32_t>(number);
-    }
+    auto number = [key](const char16_t* name, std::int32_t* out) {
+        DWORD data = 0;
+        DWORD size = sizeof data;
+        if (RegQueryValueExW(key, Wide(name), nullptr, nullptr, reinterpret_cast<BYTE*>(&data),
+                             &size) != ERROR_SUCCESS ||
+            size != sizeof data) {
+            return false;
+        }
+        *out = static_cast<std::int32_t>(data);
+        return true;
+    };
     auto text = [key](const char16_t* name, std::string* out) {
         wchar_t data[128] = {};
         DWORD bytes = sizeof data - sizeof(wchar_t);
@@ -138,7 +142,11 @@ SensorPublication ReadSensorPublication() {
         }
         return true;
     };
-    publication.found = text(mirrowen::kSensorSourceValue, &publication.source);
+    std::int32_t published = 0;
+    publication.found = number(mirrowen::kSensorCctValue, &publication.sensorCct) &&
+                        number(mirrowen::kSensorPublishedValue, &published) &&
+                        published == publication.sensorCct &&
+                        text(mirrowen::kSensorSourceValue, &publication.source);
     text(mirrowen::kSensorTimeValue, &publication.time);
     RegCloseKey(key);
     return publication;

@@ -33,9 +33,12 @@ inline constexpr char16_t kRedFactorValue[] = u"r";
 inline constexpr char16_t kGreenFactorValue[] = u"g";
 inline constexpr char16_t kBlueFactorValue[] = u"b";
 // Written beside SensorCCT by `mirrowen sensor`, for people to see where the
-// setting came from; the library does not read them.
+// setting came from; the library does not read them. SensorPublished is the
+// setting it wrote, so that one set by other means since is not taken for
+// its.
 inline constexpr char16_t kSensorSourceValue[] = u"SensorSource";
 inline constexpr char16_t kSensorTimeValue[] = u"SensorTime";
+inline constexpr char16_t kSensorPublishedValue[] = u"SensorPublished";
 
 // The key below `hive` that holds its colour-follow values.
 constexpr const char16_t* SettingsKeyOf(Hive hive) {

@@ -69,10 +69,12 @@ TEST_F(SensorStoreTest, AnotherSettingThanThePublishedOneIsNotAttributed) {
         mirrowen_cli::MakeStorePublisher("");
     std::string error;
     ASSERT_TRUE(publisher->Publish(2860, "GNOME night light", &error)) << error;
-    // Someone sets the sensor setting by hand afterwards.
-    hives->SetDword(Hive::kLocalMachine, mirrowen::kPrinterKey, mirrowen::kSensorCctValue, 4000);
+    // Someone sets the sensor setting by hand afterwards, keeping the lines
+    // the publisher wrote beside it.
     std::ostringstream out;
     std::ostringstream err;
+    ASSERT_EQ(mirrowen_cli::RunMirrowen({"settings", "set", "--sensor", "4000"}, out, err), 0)
+        << err.str();
     ASSERT_EQ(mirrowen_cli::RunMirrowen({"settings"}, out, err), 0) << err.str();
     EXPECT_EQ(out.str().find("published:"), std::string::npos) << out.str();
 }
