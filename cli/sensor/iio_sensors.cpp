@@ -108,9 +108,9 @@ std::string SaturationOf(std::initializer_list<const IioChannel*> channels) {
 
 // Raw counts that are implausible as scaled, read the first way of
 // kRawReadings that makes every value plausible; the note that says so.
-bool ReadRawPlausibly(std::initializer_list<const IioChannel*> channels,
-                      bool (*plausible)(double), const char* what, const char* whose,
-                      std::vector<double>* values, std::string* note) {
+bool ReadRawPlausibly(std::initializer_list<const IioChannel*> channels, bool (*plausible)(double),
+                      const char* what, const char* whose, std::vector<double>* values,
+                      std::string* note) {
     for (const IioChannel* channel : channels) {
         if (channel->processed || !channel->hasRaw) {
             return false;
@@ -164,8 +164,9 @@ Attempt TryChromaticity(const IioDevice& device) {
         if (!ReadRawPlausibly({&x, &y}, PlausibleXy, "chromaticity", "these channels'", &values,
                               &attempt.note)) {
             attempt.reads = "chromaticity x " + Fixed(attempt.x, 4) + ", y " + Fixed(attempt.y, 4);
-            Fail(&attempt, "implausible chromaticity (x " + Fixed(attempt.x, 4) + ", y " +
-                               Fixed(attempt.y, 4) + ")",
+            Fail(&attempt,
+                 "implausible chromaticity (x " + Fixed(attempt.x, 4) + ", y " +
+                     Fixed(attempt.y, 4) + ")",
                  "implausible");
             return attempt;
         }
@@ -235,8 +236,9 @@ Attempt TryXyz(const IioDevice& device) {
         return attempt;
     }
     if (!PlausibleXy(attempt.x) || !PlausibleXy(attempt.y)) {
-        Fail(&attempt, "implausible chromaticity from XYZ (x " + Fixed(attempt.x, 4) + ", y " +
-                           Fixed(attempt.y, 4) + ")",
+        Fail(&attempt,
+             "implausible chromaticity from XYZ (x " + Fixed(attempt.x, 4) + ", y " +
+                 Fixed(attempt.y, 4) + ")",
              "implausible");
         return attempt;
     }
@@ -267,8 +269,8 @@ LightSample SampleOf(const std::vector<Attempt>& tried, const IioChannel& illumi
     if (used.hasXy) {
         double duv = 0.0;
         if (!mirrowen::ChromaticityToCct(used.x, used.y, &kelvin, &duv)) {
-            sample.reason = "no colour temperature (x " + Fixed(used.x, 4) + ", y " +
-                            Fixed(used.y, 4) + ")";
+            sample.reason =
+                "no colour temperature (x " + Fixed(used.x, 4) + ", y " + Fixed(used.y, 4) + ")";
             return sample;
         }
         if (std::fabs(duv) > kLargestDuv) {
@@ -369,7 +371,8 @@ public:
         std::vector<IioEntry> entries;
         std::string error;
         if (!ListIioDevices(root_, &entries, &error)) {
-            scan.absent = error.empty() ? "no IIO device" : "cannot read the folder (" + error + ")";
+            scan.absent =
+                error.empty() ? "no IIO device" : "cannot read the folder (" + error + ")";
             return scan;
         }
         int bestRank = 0;

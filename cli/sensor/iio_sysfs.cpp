@@ -21,8 +21,7 @@ constexpr std::size_t kMaxDigits = 18;
 
 // Full scales taken for a raw count whose type is not given: 15, 16, 24,
 // 31 and 32 bits.
-constexpr std::uint64_t kCommonFullScales[] = {0x7FFF, 0xFFFF, 0xFFFFFF, 0x7FFFFFFF,
-                                               0xFFFFFFFF};
+constexpr std::uint64_t kCommonFullScales[] = {0x7FFF, 0xFFFF, 0xFFFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
 
 // The directory-flags every folder is opened with: a FIFO in its place
 // fails at once instead of blocking.
@@ -56,8 +55,8 @@ IioAttribute ReadAt(int folder, const std::string& name) {
     }
     const int fd = openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        attribute.state = errno == ENOENT ? IioAttribute::State::kAbsent
-                                          : IioAttribute::State::kUnreadable;
+        attribute.state =
+            errno == ENOENT ? IioAttribute::State::kAbsent : IioAttribute::State::kUnreadable;
         return attribute;
     }
     attribute.state = IioAttribute::State::kUnreadable;
@@ -207,9 +206,10 @@ IioChannel ReadIioChannel(const IioDevice& device, const std::string& channel,
     result.rawFile = prefix + "_raw";
     const IioAttribute input = device.Read(prefix + "_input");
     const IioAttribute raw = device.Read(result.rawFile);
-    result.present = input.state != IioAttribute::State::kAbsent ||
-                     raw.state != IioAttribute::State::kAbsent;
-    result.hasRaw = raw.state == IioAttribute::State::kRead && ParseSysfsInteger(raw.text, &result.raw);
+    result.present =
+        input.state != IioAttribute::State::kAbsent || raw.state != IioAttribute::State::kAbsent;
+    result.hasRaw =
+        raw.state == IioAttribute::State::kRead && ParseSysfsInteger(raw.text, &result.raw);
     if (result.hasRaw) {
         result.saturated = IsSaturated(device, channel, result.raw);
     }
@@ -272,8 +272,8 @@ bool ParseSysfsDecimal(std::string_view text, double* value) {
         text.remove_prefix(1);
     }
     std::uint64_t mantissa = 0;
-    std::size_t digits = 0;      // significant digits taken
-    std::size_t places = 0;      // digits after the point
+    std::size_t digits = 0;  // significant digits taken
+    std::size_t places = 0;  // digits after the point
     bool point = false;
     bool anyDigit = false;
     for (const char c : text) {

@@ -8,9 +8,6 @@
 
 namespace mirrowen {
 
-// The warmest colour temperature the isotemperature lines reach (600 mired).
-constexpr double kRobertsonLowestKelvin = 1e6 / 600.0;
-
 // CIE 1931 x, y of XYZ: false, with nothing written, when a component is
 // negative or not finite or the three add up to zero.
 bool XyzToChromaticity(double X, double Y, double Z, double* x, double* y);

@@ -405,6 +405,16 @@ TEST(IioSource, NoDeviceOrNoneThatMeasuresColour) {
 
     EXPECT_EQ(mirrowen_cli::MakeIioSource(tree.Root() + "/missing")->Scan().absent,
               "no IIO device");
+    // A file or a FIFO (which must not block) where the folder should be.
+    std::ofstream(tree.Root() + "/file") << "text\n";
+    ASSERT_EQ(mkfifo((tree.Root() + "/fifo").c_str(), 0644), 0);
+    for (const char* name : {"/file", "/fifo"}) {
+        EXPECT_EQ(mirrowen_cli::MakeIioSource(tree.Root() + name)->Scan().absent,
+                  "cannot read the folder (Not a directory)")
+            << name;
+    }
+    std::filesystem::remove(tree.Root() + "/file");
+    std::filesystem::remove(tree.Root() + "/fifo");
 
     tree.AddDevice(0, {{"name", "als"}, {"in_illuminance_input", "320"}});
     tree.AddDevice(1, {{"name", "accel_3d"}, {"in_accel_x_raw", "1"}});
