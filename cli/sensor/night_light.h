@@ -10,6 +10,12 @@
 
 namespace mirrowen_cli {
 
+// The temperatures a night light may give (warmer or bluer is a fault), and
+// what an inactive one gives: the display's own white.
+constexpr int kNightLightLowestKelvin = 1000;
+constexpr int kNightLightHighestKelvin = 10000;
+constexpr int kNightLightOffKelvin = 6500;
+
 // The night light of the session whose bus DBUS_SESSION_BUS_ADDRESS names.
 std::unique_ptr<LightSource> MakeSessionNightLightSource();
 
