@@ -80,6 +80,17 @@ std::optional<double> WaitForSetting(const std::string& path, std::int32_t low,
     return std::nullopt;
 }
 
+// A started program, killed when the test ends before it stopped it.
+struct Child {
+    pid_t pid = -1;
+    ~Child() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 TEST(SensorRun, PublishesAtOnceFollowsAStepAndStopsOnSigterm) {
     mirrowen_test::ScratchDirectory scratch;
     const std::string device = scratch.File("iio/iio:device0");
@@ -103,7 +114,8 @@ TEST(SensorRun, PublishesAtOnceFollowsAStepAndStopsOnSigterm) {
     argv.push_back(nullptr);
     // A tight umask of the caller: the store is still made readable by all.
     const mode_t umaskBefore = umask(077);
-    const pid_t child = fork();
+    Child started;
+    const pid_t child = started.pid = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
@@ -139,6 +151,7 @@ TEST(SensorRun, PublishesAtOnceFollowsAStepAndStopsOnSigterm) {
     kill(child, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    started.pid = -1;
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - asked).count(), 1.0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
