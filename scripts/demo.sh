@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev \
-    libpng-dev libjpeg62-turbo-dev libtiff-dev
+    libpng-dev libjpeg62-turbo-dev libtiff-dev pkg-config libsystemd-dev
 
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"

@@ -30,7 +30,7 @@ build_preset() {
 scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev imagemagick \
     libbenchmark-dev pkg-config dpkg-dev clang libclang-rt-14-dev valgrind python3-mpmath \
     help2man file lintian abigail-tools libpng-dev libjpeg62-turbo-dev libtiff-dev \
-    pngcheck libjpeg-turbo-progs systemd udev
+    pngcheck libjpeg-turbo-progs systemd udev libsystemd-dev dbus-daemon python3-dbus python3-gi
 # The print path: the CUPS filter's build, and a private CUPS with IPP
 # Everywhere printers and the Gutenprint and hpcups drivers for its test
 # (release preset).

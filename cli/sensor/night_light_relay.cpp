@@ -214,7 +214,9 @@ private:
         const std::string folder = slash == std::string::npos ? "."
                                    : slash == 0               ? "/"
                                                               : path_.substr(0, slash);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        if (mkdir(folder.c_str(), 0755) == 0) {
+            chmod(folder.c_str(), 0755);  // whatever the umask: sessions reach the socket
+        } else if (errno != EEXIST) {
             return "cannot make the folder " + Quoted(folder) + ": " + ErrnoText(errno);
         }
         struct stat info = {};

@@ -616,8 +616,9 @@ TEST(RelayedNightLight, ClosesIdleConnectionsWithoutWaitingForThem) {
         close(fd);
     }
     EXPECT_LT(SecondsSince(start), 3.0);
-    const DeviceReport* chosen = Chosen(source->Scan());
-    ASSERT_NE(chosen, nullptr);
+    const SourceScan scan = source->Scan();
+    const DeviceReport* chosen = Chosen(scan);
+    ASSERT_NE(chosen, nullptr) << scan.absent;
     EXPECT_EQ(chosen->sample.kelvin, 3500.0);
 }
 
