@@ -56,15 +56,15 @@ timings+=("fuzz: $((SECONDS - start)) s")
 # ARM and big-endian Linux: the cross compilers, qemu-user for the tests,
 # GoogleTest's sources to build for the targets and, for arm64 and armhf,
 # the target's C and C++ runtimes and the -dev packages of the image formats,
-# CUPS and Google Benchmark as multiarch packages beside the build machine's
-# (the formats, the CUPS filter, the benchmarks and the packages'
-# dependencies; s390x goes without them).
+# CUPS, Google Benchmark and libsystemd as multiarch packages beside the build
+# machine's (the formats, the CUPS filter, the benchmarks, the night light's
+# D-Bus and the packages' dependencies; s390x goes without them).
 scripts/install-deps.sh g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu \
     qemu-user googletest
 for arch in arm64 armhf; do
     scripts/install-deps.sh libc6:${arch} libstdc++6:${arch} libcups2-dev:${arch} \
         libcupsimage2-dev:${arch} libpng-dev:${arch} libjpeg62-turbo-dev:${arch} \
-        libtiff-dev:${arch} libbenchmark-dev:${arch}
+        libtiff-dev:${arch} libbenchmark-dev:${arch} libsystemd-dev:${arch}
 done
 for preset in linux-arm64 linux-armhf linux-s390x; do
     start=$SECONDS

@@ -106,8 +106,11 @@ set(CPACK_DEBIAN_COMMAND_DESCRIPTION "${mirrowen_debian_synopsis} - command
 ${mirrowen_debian_about}
 This package contains the mirrowen command, which shows the settings found,
 converts bitmap files, prints the gains of colour-temperature settings,
-writes a colour test chart and sets up CUPS queues, with its manual pages,
-and the CUPS filter mirrowen, which converts the raster pages of print jobs.")
+writes a colour test chart, sets up CUPS queues and publishes the ambient
+light's colour temperature from a colour sensor or the desktop's night light,
+with its manual pages; the CUPS filter mirrowen, which converts the raster
+pages of print jobs; and the service that publishes the colour temperature,
+which udev starts for a colour sensor and which is otherwise not enabled.")
 
 # The library package's control files: its symbols and shlibs files, from
 # which dpkg-shlibdeps derives the dependency of programs built against the

@@ -107,6 +107,9 @@ TEST(SensorRun, PublishesAtOnceFollowsAStepAndStopsOnSigterm) {
     args.push_back(scratch.File("iio"));
     args.push_back("--file");
     args.push_back(store);
+    // Its relay socket beside the rest, not the service's in /run.
+    args.push_back("--relay-socket");
+    args.push_back(scratch.File("night-light.socket"));
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
