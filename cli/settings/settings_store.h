@@ -6,6 +6,7 @@
 #define MIRROWEN_CLI_SETTINGS_SETTINGS_STORE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,14 +35,25 @@ std::vector<SettingsSource> DescribeSettingsSources();
 // key.
 std::string MachineSettingsPlace();
 
-// What `mirrowen sensor` wrote beside the sensor setting, read from the
-// machine-wide place. `found` is true when SensorCCT is still the setting
-// it published there (SensorPublished), not one set by other means since.
+// The sensor's values in the machine-wide place, from one reading of it:
+// each one absent when it is not there or not of its form (a 4-byte number,
+// a text; texts as ASCII, '?' for anything else).
+struct SensorValues {
+    std::optional<std::int32_t> sensorCct;  // SensorCCT
+    std::optional<std::int32_t> published;  // SensorPublished
+    std::optional<std::string> source;      // SensorSource
+    std::optional<std::string> time;        // SensorTime
+};
+SensorValues ReadSensorValues();
+
+// What `mirrowen sensor` wrote beside the sensor setting. `found` is true
+// when SensorCCT is still the setting it published there, not one set by
+// other means since.
 struct SensorPublication {
     bool found = false;
-    std::int32_t sensorCct = 0;  // SensorCCT
-    std::string source;          // SensorSource
-    std::string time;            // SensorTime
+    std::int32_t sensorCct = 0;
+    std::string source;  // printable
+    std::string time;    // printable
 };
 SensorPublication ReadSensorPublication();
 

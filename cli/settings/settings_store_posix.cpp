@@ -140,8 +140,8 @@ std::string MachineSettingsPlace() {
     return file.empty() ? "none" : Printable(file);
 }
 
-SensorPublication ReadSensorPublication() {
-    SensorPublication publication;
+SensorValues ReadSensorValues() {
+    SensorValues values;
     const mirrowen::HiveFile file = mirrowen::OpenSystemHiveFile();
     std::vector<std::uint8_t> bytes;
     int error = 0;
@@ -149,7 +149,7 @@ SensorPublication ReadSensorPublication() {
     if (file.fd() < 0 || file.Read(&bytes, &error) != mirrowen::HiveRead::kRead ||
         !mirrowen::ParseRegFile(bytes.data(), bytes.size(), mirrowen::HiveName(Hive::kLocalMachine),
                                 &keys)) {
-        return publication;
+        return values;
     }
     // The value's data as the library reads it: the last definition counts.
     auto data = [&keys](const char16_t* name) -> const std::vector<std::uint8_t>* {
@@ -165,42 +165,38 @@ SensorPublication ReadSensorPublication() {
         }
         return found;
     };
-    auto number = [&data](const char16_t* name, std::int32_t* out) {
+    auto number = [&data](const char16_t* name) -> std::optional<std::int32_t> {
         const std::vector<std::uint8_t>* held = data(name);
         if (held == nullptr || held->size() != 4) {
-            return false;
+            return std::nullopt;
         }
         const std::vector<std::uint8_t>& b = *held;
-        *out = static_cast<std::int32_t>(
+        return static_cast<std::int32_t>(
             static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
             static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
-        return true;
     };
-    // REG_SZ: UTF-16LE up to the first zero; the writer writes ASCII.
-    auto text = [&data](const char16_t* name, std::string* out) {
+    // REG_SZ: UTF-16LE up to the first zero.
+    auto text = [&data](const char16_t* name) -> std::optional<std::string> {
         const std::vector<std::uint8_t>* held = data(name);
         if (held == nullptr) {
-            return false;
+            return std::nullopt;
         }
         const std::vector<std::uint8_t>& b = *held;
+        std::string ascii;
         for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
             const unsigned unit = b[i] | b[i + 1] << 8;
             if (unit == 0) {
                 break;
             }
-            *out += unit < 0x80 ? static_cast<char>(unit) : '?';
+            ascii += unit < 0x80 ? static_cast<char>(unit) : '?';
         }
-        return true;
+        return ascii;
     };
-    std::int32_t published = 0;
-    publication.found = number(mirrowen::kSensorCctValue, &publication.sensorCct) &&
-                        number(mirrowen::kSensorPublishedValue, &published) &&
-                        published == publication.sensorCct &&
-                        text(mirrowen::kSensorSourceValue, &publication.source);
-    text(mirrowen::kSensorTimeValue, &publication.time);
-    publication.source = Printable(publication.source, 100);
-    publication.time = Printable(publication.time, 40);
-    return publication;
+    values.sensorCct = number(mirrowen::kSensorCctValue);
+    values.published = number(mirrowen::kSensorPublishedValue);
+    values.source = text(mirrowen::kSensorSourceValue);
+    values.time = text(mirrowen::kSensorTimeValue);
+    return values;
 }
 
 std::string SettingsPlacesText() {

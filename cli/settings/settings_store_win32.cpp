@@ -7,6 +7,8 @@
 // word size. The registry needs no lock: every value is set on its own.
 #include <windows.h>
 
+#include <optional>
+
 #include "cli/platform/wide_text_win32.h"
 #include "cli/settings/settings_store.h"
 
@@ -112,44 +114,42 @@ std::vector<SettingsSource> DescribeSettingsSources() {
 
 std::string MachineSettingsPlace() { return SettingsKeyName(Hive::kLocalMachine); }
 
-SensorPublication ReadSensorPublication() {
-    SensorPublication publication;
+SensorValues ReadSensorValues() {
+    SensorValues values;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(mirrowen::kPrinterKey), 0, KEY_READ, &key) !=
         ERROR_SUCCESS) {
-        return publication;
+        return values;
     }
-    auto number = [key](const char16_t* name, std::int32_t* out) {
+    auto number = [key](const char16_t* name) -> std::optional<std::int32_t> {
         DWORD data = 0;
         DWORD size = sizeof data;
         if (RegQueryValueExW(key, Wide(name), nullptr, nullptr, reinterpret_cast<BYTE*>(&data),
                              &size) != ERROR_SUCCESS ||
             size != sizeof data) {
-            return false;
+            return std::nullopt;
         }
-        *out = static_cast<std::int32_t>(data);
-        return true;
+        return static_cast<std::int32_t>(data);
     };
-    auto text = [key](const char16_t* name, std::string* out) {
+    auto text = [key](const char16_t* name) -> std::optional<std::string> {
         wchar_t data[128] = {};
         DWORD bytes = sizeof data - sizeof(wchar_t);
         if (RegQueryValueExW(key, Wide(name), nullptr, nullptr, reinterpret_cast<BYTE*>(data),
                              &bytes) != ERROR_SUCCESS) {
-            return false;
+            return std::nullopt;
         }
+        std::string ascii;
         for (const wchar_t* c = data; *c != 0; ++c) {
-            *out += *c < 0x80 ? static_cast<char>(*c) : '?';
+            ascii += *c < 0x80 ? static_cast<char>(*c) : '?';
         }
-        return true;
+        return ascii;
     };
-    std::int32_t published = 0;
-    publication.found = number(mirrowen::kSensorCctValue, &publication.sensorCct) &&
-                        number(mirrowen::kSensorPublishedValue, &published) &&
-                        published == publication.sensorCct &&
-                        text(mirrowen::kSensorSourceValue, &publication.source);
-    text(mirrowen::kSensorTimeValue, &publication.time);
+    values.sensorCct = number(mirrowen::kSensorCctValue);
+    values.published = number(mirrowen::kSensorPublishedValue);
+    values.source = text(mirrowen::kSensorSourceValue);
+    values.time = text(mirrowen::kSensorTimeValue);
     RegCloseKey(key);
-    return publication;
+    return values;
 }
 
 std::string SettingsPlacesText() {

@@ -18,7 +18,7 @@
 
 #include "cli/command/mirrowen_command.h"
 #include "scratch_directory.h"
-#include "settings/reg_file.h"
+#include "reg_values.h"
 #include "settings/settings_keys.h"
 
 namespace {
@@ -69,26 +69,8 @@ protected:
 
     // SensorCCT in the store, if it holds one.
     std::optional<std::int32_t> Published() const {
-        const std::optional<mirrowen_test::Bytes> bytes = mirrowen_test::ReadBytes(Store());
-        mirrowen::RegFileKeys keys;
-        if (!bytes || !mirrowen::ParseRegFile(bytes->data(), bytes->size(),
-                                              mirrowen::HiveName(mirrowen::Hive::kLocalMachine),
-                                              &keys)) {
-            return std::nullopt;
-        }
-        std::optional<std::int32_t> setting;
-        for (const mirrowen::RegFileKey& key : keys) {
-            for (const mirrowen::RegFileValue& value : key.values) {
-                if (mirrowen::SameRegistryName(key.path, mirrowen::kPrinterKey) &&
-                    mirrowen::SameRegistryName(value.name, mirrowen::kSensorCctValue) &&
-                    value.data.size() == 4) {
-                    setting = static_cast<std::int32_t>(
-                        value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
-                        static_cast<std::uint32_t>(value.data[3]) << 24);
-                }
-            }
-        }
-        return setting;
+        return mirrowen_test::DwordIn(Store(), mirrowen::Hive::kLocalMachine,
+                                      mirrowen::kSensorCctValue);
     }
 
 private:

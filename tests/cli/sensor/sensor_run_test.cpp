@@ -20,9 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "reg_text.h"
+#include "reg_values.h"
 #include "scratch_directory.h"
-#include "settings/reg_file.h"
 #include "settings/settings_keys.h"
 #include "target_program.h"
 
@@ -43,27 +42,7 @@ void WriteAttribute(const std::string& path, const std::string& text) {
 
 // SensorCCT in the .reg file `path`, if it holds one.
 std::optional<std::int32_t> PublishedSetting(const std::string& path) {
-    const std::optional<mirrowen_test::Bytes> bytes = mirrowen_test::ReadBytes(path);
-    mirrowen::RegFileKeys keys;
-    if (!bytes || !mirrowen::ParseRegFile(bytes->data(), bytes->size(),
-                                          mirrowen::HiveName(mirrowen::Hive::kLocalMachine),
-                                          &keys)) {
-        return std::nullopt;
-    }
-    std::optional<std::int32_t> setting;
-    for (const mirrowen::RegFileKey& key : keys) {
-        for (const mirrowen::RegFileValue& value : key.values) {
-            if (mirrowen::SameRegistryName(key.path, mirrowen::kPrinterKey) &&
-                mirrowen::SameRegistryName(value.name, mirrowen::kSensorCctValue) &&
-                value.data.size() == 4) {
-                setting = static_cast<std::int32_t>(value.data[0] | value.data[1] << 8 |
-                                                    value.data[2] << 16 |
-                                                    static_cast<std::uint32_t>(value.data[3])
-                                                        << 24);
-            }
-        }
-    }
-    return setting;
+    return mirrowen_test::DwordIn(path, mirrowen::Hive::kLocalMachine, mirrowen::kSensorCctValue);
 }
 
 // Waits up to `seconds` for the file to hold `setting`; the time it took.

@@ -25,7 +25,7 @@
 
 #include "chart_files.h"
 #include "reg_text.h"
-#include "settings/reg_file.h"
+#include "reg_values.h"
 #include "settings/settings_keys.h"
 #include "target_program.h"
 #include "xdg_environment.h"
@@ -77,28 +77,7 @@ std::string Text(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The data of the value `name` of the settings key of `hive` in `text`, as
-// the library reads it (the last definition); none when it is not there or
-// the text does not parse.
-std::optional<std::vector<std::uint8_t>> ValueIn(const std::string& text, Hive hive,
-                                                 std::u16string_view name) {
-    mirrowen::RegFileKeys keys;
-    if (!mirrowen::ParseRegFile(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
-                                mirrowen::HiveName(hive), &keys)) {
-        return std::nullopt;
-    }
-    std::optional<std::vector<std::uint8_t>> found;
-    for (const mirrowen::RegFileKey& key : keys) {
-        if (mirrowen::SameRegistryName(key.path, mirrowen::SettingsKeyOf(hive))) {
-            for (const mirrowen::RegFileValue& value : key.values) {
-                if (mirrowen::SameRegistryName(value.name, name)) {
-                    found = value.data;
-                }
-            }
-        }
-    }
-    return found;
-}
+using mirrowen_test::ValueIn;
 
 std::vector<std::uint8_t> Dword(std::uint32_t value) {
     return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
