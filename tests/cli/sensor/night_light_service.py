@@ -49,8 +49,8 @@ def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.bus.BusConnection(sys.argv[1])
     kept = []
-    for spec in sys.argv[2:]:
-        desktop, _, setting = spec.partition("=")
+    for argument in sys.argv[2:]:
+        desktop, _, setting = argument.partition("=")
         name, path, interface, temperature, active = DESKTOPS[desktop]
         values = None
         if setting != "hang":
