@@ -16,12 +16,12 @@
 #include "cli/common/exit_codes.h"
 #include "cli/common/printable.h"
 #include "cli/common/usage_error.h"
-#include "cli/sensor/night_light_relay.h"
+#include "cli/sensor/sources/night_light_relay.h"
 #include "cli/sensor/sensor_loop.h"
 #include "cli/sensor/sensor_report.h"
-#include "cli/sensor/sensor_sources.h"
+#include "cli/sensor/sources/sensor_sources.h"
 #include "cli/sensor/setting_publisher.h"
-#include "cli/sensor/stop_request.h"
+#include "cli/platform/stop_request.h"
 #if defined(_WIN32)
 #include "cli/sensor/service_host.h"
 #endif

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/sensor/light_source.h"
+#include "cli/sensor/sources/light_source.h"
 #include "cli/sensor/reading_filter.h"
 #include "cli/sensor/setting_publisher.h"
 

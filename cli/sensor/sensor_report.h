@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/sensor/light_source.h"
+#include "cli/sensor/sources/light_source.h"
 #include "cli/sensor/sensor_loop.h"
 
 namespace mirrowen_cli {

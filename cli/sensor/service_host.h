@@ -8,7 +8,7 @@
 #include <functional>
 #include <ostream>
 
-#include "cli/sensor/stop_request.h"
+#include "cli/platform/stop_request.h"
 
 namespace mirrowen_cli {
 

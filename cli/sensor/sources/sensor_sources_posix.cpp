@@ -4,10 +4,10 @@
 // session to the system service.
 #include <cstdlib>
 
-#include "cli/sensor/iio_sensors.h"
-#include "cli/sensor/night_light.h"
-#include "cli/sensor/night_light_relay.h"
-#include "cli/sensor/sensor_sources.h"
+#include "cli/sensor/sources/iio_sensors.h"
+#include "cli/sensor/sources/night_light.h"
+#include "cli/sensor/sources/night_light_relay.h"
+#include "cli/sensor/sources/sensor_sources.h"
 
 namespace mirrowen_cli {
 

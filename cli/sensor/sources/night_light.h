@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The desktop's night light, read on the session bus: GNOME's colour
 // plugin, then KWin's night light of Plasma 6, then Plasma 5's.
-#ifndef MIRROWEN_CLI_SENSOR_NIGHT_LIGHT_H
-#define MIRROWEN_CLI_SENSOR_NIGHT_LIGHT_H
+#ifndef MIRROWEN_CLI_SENSOR_SOURCES_NIGHT_LIGHT_H
+#define MIRROWEN_CLI_SENSOR_SOURCES_NIGHT_LIGHT_H
 
 #include <memory>
 
-#include "cli/sensor/light_source.h"
+#include "cli/sensor/sources/light_source.h"
 
 namespace mirrowen_cli {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/sensor/night_light.h"
+#include "cli/sensor/sources/night_light.h"
 
 #if defined(MIRROWEN_SD_BUS)
 #include <systemd/sd-bus.h>

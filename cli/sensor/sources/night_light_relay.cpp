@@ -6,7 +6,7 @@
 // few, their lines short and their time bounded. The session's side looks
 // at its night light every interval and sends one line on a connection of
 // its own, so that a service that goes and comes back is simply found again.
-#include "cli/sensor/night_light_relay.h"
+#include "cli/sensor/sources/night_light_relay.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,8 +33,8 @@
 
 #include "cli/common/exit_codes.h"
 #include "cli/common/printable.h"
-#include "cli/sensor/night_light.h"
-#include "cli/sensor/relay_protocol.h"
+#include "cli/sensor/sources/night_light.h"
+#include "cli/sensor/sources/relay_protocol.h"
 
 namespace mirrowen_cli {
 

@@ -4,8 +4,8 @@
 // ISensor, a fake one in the tests) for its name and the values of its
 // latest data report; the gates and the colour temperature are worked out
 // from those values alone (ReportOfSensorValues).
-#ifndef MIRROWEN_CLI_SENSOR_AMBIENT_LIGHT_WIN32_H
-#define MIRROWEN_CLI_SENSOR_AMBIENT_LIGHT_WIN32_H
+#ifndef MIRROWEN_CLI_SENSOR_SOURCES_AMBIENT_LIGHT_WIN32_H
+#define MIRROWEN_CLI_SENSOR_SOURCES_AMBIENT_LIGHT_WIN32_H
 
 #include <windows.h>
 #include <sensorsapi.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/sensor/light_source.h"
+#include "cli/sensor/sources/light_source.h"
 
 namespace mirrowen_cli {
 

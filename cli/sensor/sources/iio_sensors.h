@@ -2,13 +2,13 @@
 // Ambient colour sensors of the Linux IIO subsystem, read from sysfs: every
 // device listed with what it reads, and the one that measures colour best
 // followed.
-#ifndef MIRROWEN_CLI_SENSOR_IIO_SENSORS_H
-#define MIRROWEN_CLI_SENSOR_IIO_SENSORS_H
+#ifndef MIRROWEN_CLI_SENSOR_SOURCES_IIO_SENSORS_H
+#define MIRROWEN_CLI_SENSOR_SOURCES_IIO_SENSORS_H
 
 #include <memory>
 #include <string>
 
-#include "cli/sensor/light_source.h"
+#include "cli/sensor/sources/light_source.h"
 
 namespace mirrowen_cli {
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "cli/sensor/stop_request.h"
+#include "cli/platform/stop_request.h"
 
 namespace mirrowen_cli {
 

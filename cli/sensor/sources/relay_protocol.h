@@ -11,8 +11,8 @@
 // reading) and what it reads or why there is none ("active at 4000 K").
 // The texts are printable ASCII of at most 96 bytes. The service answers
 // "ok" or "refused: WHY" on a line of its own and closes the connection.
-#ifndef MIRROWEN_CLI_SENSOR_RELAY_PROTOCOL_H
-#define MIRROWEN_CLI_SENSOR_RELAY_PROTOCOL_H
+#ifndef MIRROWEN_CLI_SENSOR_SOURCES_RELAY_PROTOCOL_H
+#define MIRROWEN_CLI_SENSOR_SOURCES_RELAY_PROTOCOL_H
 
 #include <cstddef>
 #include <string>

@@ -4,7 +4,7 @@
 // for chromaticity (turned into a colour temperature by Robertson's
 // method), its colour temperature and its illuminance, under the data-type
 // keys of the first Sensor API and the keys of the newer drivers.
-#include "cli/sensor/ambient_light_win32.h"
+#include "cli/sensor/sources/ambient_light_win32.h"
 
 #include <propidl.h>
 #include <sensors.h>

@@ -3,14 +3,14 @@
 // the IIO colour sensors, then the desktop's night light (read on the
 // session bus inside a session, or relayed from the active session to the
 // system service); on Windows the Sensor API's ambient light sensors.
-#ifndef MIRROWEN_CLI_SENSOR_SENSOR_SOURCES_H
-#define MIRROWEN_CLI_SENSOR_SENSOR_SOURCES_H
+#ifndef MIRROWEN_CLI_SENSOR_SOURCES_SENSOR_SOURCES_H
+#define MIRROWEN_CLI_SENSOR_SOURCES_SENSOR_SOURCES_H
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "cli/sensor/light_source.h"
+#include "cli/sensor/sources/light_source.h"
 
 namespace mirrowen_cli {
 

@@ -3,8 +3,8 @@
 // the order of their numbers, a device's attribute files read the bounded,
 // non-blocking way (never through a link or from a FIFO), and a channel's
 // value from its raw count, offset and scale.
-#ifndef MIRROWEN_CLI_SENSOR_IIO_SYSFS_H
-#define MIRROWEN_CLI_SENSOR_IIO_SYSFS_H
+#ifndef MIRROWEN_CLI_SENSOR_SOURCES_IIO_SYSFS_H
+#define MIRROWEN_CLI_SENSOR_SOURCES_IIO_SYSFS_H
 
 #include <cstdint>
 #include <string>

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "cli/sensor/stop_request.h"
+#include "cli/platform/stop_request.h"
 
 namespace mirrowen_cli {
 

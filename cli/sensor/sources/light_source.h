@@ -4,8 +4,8 @@
 // gives none. The sources are asked in a fixed order (colour sensors, then
 // the desktop's night light); the first that has a device able to measure
 // colour is followed.
-#ifndef MIRROWEN_CLI_SENSOR_LIGHT_SOURCE_H
-#define MIRROWEN_CLI_SENSOR_LIGHT_SOURCE_H
+#ifndef MIRROWEN_CLI_SENSOR_SOURCES_LIGHT_SOURCE_H
+#define MIRROWEN_CLI_SENSOR_SOURCES_LIGHT_SOURCE_H
 
 #include <string>
 #include <vector>

@@ -5,15 +5,15 @@
 // it over a Unix socket that the service owns (relay_protocol.h: the lines).
 // A build without libsystemd has neither side: the source reports "built
 // without D-Bus" and the relay ends at once with status 1.
-#ifndef MIRROWEN_CLI_SENSOR_NIGHT_LIGHT_RELAY_H
-#define MIRROWEN_CLI_SENSOR_NIGHT_LIGHT_RELAY_H
+#ifndef MIRROWEN_CLI_SENSOR_SOURCES_NIGHT_LIGHT_RELAY_H
+#define MIRROWEN_CLI_SENSOR_SOURCES_NIGHT_LIGHT_RELAY_H
 
 #include <memory>
 #include <ostream>
 #include <string>
 
-#include "cli/sensor/light_source.h"
-#include "cli/sensor/stop_request.h"
+#include "cli/sensor/sources/light_source.h"
+#include "cli/platform/stop_request.h"
 
 namespace mirrowen_cli {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The IIO source: each device's channels read and judged, and the device
 // that measures colour best chosen (the rules: iio_sensors.h).
-#include "cli/sensor/iio_sensors.h"
+#include "cli/sensor/sources/iio_sensors.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/common/printable.h"
-#include "cli/sensor/iio_sysfs.h"
+#include "cli/sensor/sources/iio_sysfs.h"
 #include "color/robertson_cct.h"
 
 namespace mirrowen_cli {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/sensor/iio_sysfs.h"
+#include "cli/sensor/sources/iio_sysfs.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The sources on Windows: the Sensor API's ambient light sensors.
-#include "cli/sensor/ambient_light_win32.h"
-#include "cli/sensor/sensor_sources.h"
+#include "cli/sensor/sources/ambient_light_win32.h"
+#include "cli/sensor/sources/sensor_sources.h"
 
 namespace mirrowen_cli {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "cli/sensor/relay_protocol.h"
+#include "cli/sensor/sources/relay_protocol.h"
 
 #include <charconv>
 #include <sstream>
 #include <vector>
 
 #include "cli/common/printable.h"
-#include "cli/sensor/night_light.h"
+#include "cli/sensor/sources/night_light.h"
 
 namespace mirrowen_cli {
 

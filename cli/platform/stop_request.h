@@ -2,8 +2,8 @@
 // Asking a long-running command to stop, and waits that end when it is
 // asked: SIGTERM and SIGINT on POSIX systems; console control events and
 // the service manager's stop on Windows; or another thread.
-#ifndef MIRROWEN_CLI_SENSOR_STOP_REQUEST_H
-#define MIRROWEN_CLI_SENSOR_STOP_REQUEST_H
+#ifndef MIRROWEN_CLI_PLATFORM_STOP_REQUEST_H
+#define MIRROWEN_CLI_PLATFORM_STOP_REQUEST_H
 
 #include <atomic>
 #include <cstdint>
