@@ -210,7 +210,8 @@ void AppendPng(png_structp png, png_bytep data, png_size_t size) {
     out->insert(out->end(), data, data + size);
 }
 
-Bytes Png(const PngForm& form, png_uint_32 width, png_uint_32 height) {
+// `exif` is the data of the eXIf chunks.
+Bytes Png(const PngForm& form, png_uint_32 width, png_uint_32 height, const Bytes& exif = kExif) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -251,8 +252,8 @@ Bytes Png(const PngForm& form, png_uint_32 width, png_uint_32 height) {
         png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);
         png_set_gAMA_fixed(png, info, 45455);
         png_set_cHRM_fixed(png, info, 31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000);
-        png_set_eXIf_1(png, info, static_cast<png_uint_32>(kExif.size()),
-                       const_cast<png_bytep>(kExif.data()));
+        png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()),
+                       const_cast<png_bytep>(exif.data()));
     }
     png_write_info(png, info);
     const int passes = png_set_interlace_handling(png);
@@ -267,8 +268,8 @@ Bytes Png(const PngForm& form, png_uint_32 width, png_uint_32 height) {
         }
     }
     if (form.exifAfter) {
-        png_set_eXIf_1(png, end, static_cast<png_uint_32>(kExif.size()),
-                       const_cast<png_bytep>(kExif.data()));
+        png_set_eXIf_1(png, end, static_cast<png_uint_32>(exif.size()),
+                       const_cast<png_bytep>(exif.data()));
     }
     png_write_end(png, end);
     png_destroy_info_struct(png, &end);
@@ -304,6 +305,20 @@ void PngSeeds(SeedWriter& seeds) {
     for (const PngForm& form : forms) {
         Write(seeds, form.name, form.selector, Png(form, 13, 9));
     }
+    // Exif data larger than a JPEG marker holds (its orientation goes alone),
+    // after the pixels, read as libpng reads and by the look-ahead, and from
+    // a pipe.
+    Bytes large = kExif;
+    large.resize(70000);
+    for (std::size_t i = kExif.size(); i < large.size(); ++i) {
+        large[i] = Pattern(i);
+    }
+    const PngForm after = {"", PNG_COLOR_TYPE_RGB, 8, false, false, false, true, kPng};
+    Write(seeds, "png_rgb_large_exif_after", kPng, Png(after, 13, 9, large));
+    Write(seeds, "png_rgb_large_exif_after_first", kPng | kMetadataFirst,
+          Png(after, 13, 9, large));
+    Write(seeds, "png_rgb_large_exif_after_piped", kPng | kPipe | PipePieces(3),
+          Png(after, 13, 9, large));
 }
 #endif
 
