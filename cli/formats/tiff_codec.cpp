@@ -47,6 +47,9 @@ struct TiffIo {
     ScratchFile* scratch = nullptr;
     std::uint64_t at = 0;
     std::string error;  // libtiff's first error message
+    // libjpeg, decoding a JPEG-compressed strip or tile, warned that its
+    // data is missing (and filled the rest with gray): `error` says so.
+    bool missingData = false;
 };
 
 std::uint64_t IoSize(const TiffIo* io) {
@@ -96,17 +99,39 @@ toff_t SizeProc(thandle_t handle) { return IoSize(static_cast<TiffIo*>(handle));
 int MapProc(thandle_t, void**, toff_t*) { return 0; }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
+// A message of libtiff's on one line (some have two).
+std::string MessageText(const char* format, va_list arguments) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
+
 int OnError(TIFF*, void* data, const char*, const char* format, va_list arguments) {
     TiffIo* io = static_cast<TiffIo*>(data);
     if (io->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, format, arguments);
-        io->error = text;
+        io->error = MessageText(format, arguments);
     }
     return 1;
 }
 
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// Warnings are not shown, but libjpeg's warnings that image data is missing
+// (its messages for JWRN_JPEG_EOF and JWRN_HIT_MARKER, which libtiff passes
+// on) make the strip or tile refused, as the JPEG codec refuses them.
+int OnWarning(TIFF*, void* data, const char* module, const char* format, va_list arguments) {
+    TiffIo* io = static_cast<TiffIo*>(data);
+    if (module == nullptr || std::strcmp(module, "JPEGLib") != 0 || io->missingData) {
+        return 1;
+    }
+    const std::string text = MessageText(format, arguments);
+    if (text.find("Premature end of JPEG file") != std::string::npos ||
+        text.find("premature end of data segment") != std::string::npos) {
+        io->missingData = true;
+        io->error = text;
+    }
+    return 1;
+}
 
 struct TiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
@@ -329,9 +354,16 @@ public:
 private:
     bool Damaged(std::size_t handle, std::string* refusal) const {
         const std::string& error = ios_[handle]->error;
-        *refusal = "cannot be read whole: " +
-                   (error.empty() ? std::string("its pixel data is damaged") : error);
+        *refusal = ios_[handle]->missingData ? "is cut short or damaged: " + error
+                   : "cannot be read whole: " +
+                         (error.empty() ? std::string("its pixel data is damaged") : error);
         return false;
+    }
+
+    // Whether the read from handle `handle` gave whole data: libtiff
+    // succeeded and libjpeg missed nothing.
+    bool Read(tmsize_t result, std::size_t handle) const {
+        return result >= 0 && !ios_[handle]->missingData;
     }
 
     bool ReadColourMap(TIFF* tiff, std::string* refusal) {
@@ -404,15 +436,16 @@ private:
             return true;
         }
         if (!planes_) {
-            if (TIFFReadScanline(handles_[0].get(), line_.data(), y, 0) < 0) {
+            if (!Read(TIFFReadScanline(handles_[0].get(), line_.data(), y, 0), 0)) {
                 return Damaged(0, refusal);
             }
             std::memcpy(pixels_.data(), line_.data(), pixels_.size());
             return true;
         }
         for (std::size_t plane = 0; plane < spp; ++plane) {
-            if (TIFFReadScanline(handles_[plane].get(), line_.data(), y,
-                                 static_cast<std::uint16_t>(plane)) < 0) {
+            if (!Read(TIFFReadScanline(handles_[plane].get(), line_.data(), y,
+                                       static_cast<std::uint16_t>(plane)),
+                      plane)) {
                 return Damaged(plane, refusal);
             }
             for (std::size_t x = 0; x < layout_.width; ++x) {
@@ -502,8 +535,9 @@ private:
             const std::size_t perPixel = planes_ ? 1 : spp;
             for (std::size_t plane = 0; plane < (planes_ ? spp : 1); ++plane) {
                 for (std::uint32_t x = 0; x < layout_.width; x += tileWidth_) {
-                    if (TIFFReadTile(handles_[0].get(), tile_.get(), x, first, 0,
-                                     static_cast<std::uint16_t>(plane)) < 0) {
+                    if (!Read(TIFFReadTile(handles_[0].get(), tile_.get(), x, first, 0,
+                                           static_cast<std::uint16_t>(plane)),
+                              0)) {
                         return Damaged(0, refusal);
                     }
                     if (oneTile_) {

@@ -198,6 +198,8 @@ TEST(StreamMemoryTest, EveryFormatStaysSmall) {
     }
 }
 
+const std::uint8_t kStartOfFrame[] = {0xFF, 0xC0};
+
 // A JPEG file's start-of-frame marker (0xFFC0, length, precision, height,
 // width) set to `width` x `height`.
 Bytes WithJpegSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
@@ -305,16 +307,22 @@ Bytes TiffDeclaring(std::uint32_t width, std::uint32_t height) {
                     Bytes(4096, 0x80));
 }
 
-// A TIFF file of `side` x `side` 8-bit RGB pixels in one Deflate tile as
-// large (a row of tiles of 3 x side x side bytes), which declares
-// `tileBytes` of data at byte 200 and holds 52: the start of a zlib stream.
-Bytes TiledTiffDeclaring(std::uint32_t side, std::uint32_t tileBytes) {
+// The start of a zlib stream, 52 bytes.
+Bytes ZlibStart() {
     Bytes data = {0x78, 0x9C};
     data.resize(52, 0);
+    return data;
+}
+
+// A TIFF file of `side` x `side` 8-bit RGB pixels in one tile as large (a
+// row of tiles of 3 x side x side bytes) compressed with `compression`,
+// which declares `tileBytes` of data at byte 200 and holds `data`.
+Bytes TiledTiffDeclaring(std::uint32_t side, std::uint16_t compression, const Bytes& data,
+                         std::uint32_t tileBytes) {
     return TiffFile({{256, kLong, side},
                      {257, kLong, side},
                      {258, kShort, 8},
-                     {259, kShort, 8},
+                     {259, kShort, compression},
                      {262, kShort, 2},
                      {277, kShort, 3},
                      {322, kLong, side},
@@ -351,8 +359,10 @@ struct Declared {
     // the pixel limit, "progressive-jpg", "cut-jpg" (a baseline file cut
     // short), "interlaced-png" (its data cut short),
     // "short-interlaced-png" (the chart's data for
-    // 8000 x 8000 pixels), "tiled-tif" (its one tile's data damaged) and
-    // "tiled-tif-beyond" (its tile's data past the file's end)
+    // 8000 x 8000 pixels), "tiled-tif" (its one tile's data damaged),
+    // "tiled-tif-beyond" (its tile's data past the file's end) and
+    // "jpeg-tiled-tif" (its JPEG-compressed tile cut short), and
+    // "subsampled-jpeg-tiled-tif" (its tile sampled as RGB in TIFF is not)
     std::string file;
     std::vector<std::string> options;
     std::string reason;
@@ -387,9 +397,22 @@ TEST_P(PixelLimitTest, RefusesAtOnce) {
     } else if (c.file == "tif") {
         file = TiffDeclaring(50000, 50000);
     } else if (c.file == "tiled-tif") {
-        file = TiledTiffDeclaring(8192, 52);
+        file = TiledTiffDeclaring(8192, 8, ZlibStart(), 52);
     } else if (c.file == "tiled-tif-beyond") {
-        file = TiledTiffDeclaring(8192, 1000000);
+        file = TiledTiffDeclaring(8192, 8, ZlibStart(), 1000000);
+    } else if (c.file == "jpeg-tiled-tif" || c.file == "subsampled-jpeg-tiled-tif") {
+        // The chart's JPEG data, as libtiff's JPEG compression (7) holds it
+        // in a tile, cut short.
+        Bytes jpeg = WithJpegSize(FileBytes(dir.File("chart.jpg")), 2048, 2048);
+        jpeg.resize(2000);
+        if (c.file == "subsampled-jpeg-tiled-tif") {
+            // Its first component sampled 2 x 2, which RGB in TIFF is not.
+            const std::size_t frame = static_cast<std::size_t>(
+                std::search(jpeg.begin(), jpeg.end(), kStartOfFrame, kStartOfFrame + 2) -
+                jpeg.begin());
+            jpeg.at(frame + 11) = 0x22;
+        }
+        file = TiledTiffDeclaring(2048, 7, jpeg, static_cast<std::uint32_t>(jpeg.size()));
     } else {
         // The header and a few of its rows.
         file = mirrowen_test::Appended(mirrowen_test::BitmapHeader(40000, 40000), 4000);
@@ -458,7 +481,14 @@ INSTANTIATE_TEST_SUITE_P(
         Declared{"tiff_of_a_200_mb_tile_damaged", "tiled-tif", {},
                  "huge.tif' cannot be read whole"},
         Declared{"tiff_of_a_200_mb_tile_past_the_end", "tiled-tif-beyond", {},
-                 "huge.tif' is cut short: its tile 0 ends beyond the file"}),
+                 "huge.tif' is cut short: its tile 0 ends beyond the file"},
+        // libjpeg fills in what a JPEG-compressed tile lacks, with a warning.
+        Declared{"tiff_of_a_jpeg_tile_cut_short", "jpeg-tiled-tif", {},
+                 "huge.tif' is cut short or damaged: Premature end of JPEG file"},
+        // libtiff's message of two lines, on one.
+        Declared{"tiff_of_a_jpeg_tile_sampled_wrongly", "subsampled-jpeg-tiled-tif", {},
+                 "huge.tif' cannot be read whole: Improper JPEG sampling factors 2,2 "
+                 "Apparently should be 1,1.\n"}),
     [](const ::testing::TestParamInfo<Declared>& p) { return p.param.name; });
 
 // A lowered limit refuses an image of ordinary size, in every format.
