@@ -5,10 +5,9 @@
 // are refused: the library converts 8 bits per channel. An interlaced file
 // is read whole (its rows come in seven passes), up to a stated limit and
 // only when the file is long enough for what its header declares. The ICC
-// profile, the
-// resolution, Exif data (before or after the pixels, exactly one eXIf
-// chunk written, read and written in bulk: png_exif_chunk.h) and the sRGB,
-// gamma and chromaticity chunks are kept.
+// profile, the resolution, Exif data (before or after the pixels, exactly
+// one eXIf chunk written, read and written in bulk: png_exif_chunk.h) and
+// the sRGB, gamma and chromaticity chunks are kept.
 //
 // libpng reports an error through OnError, which longjmps back to the
 // RunLibraryStep that made the libpng call (see library_step.h). The
