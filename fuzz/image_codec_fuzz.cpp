@@ -26,7 +26,8 @@
 // PNG file gives the same Exif data with the look-ahead and without. For a
 // bitmap also: decoding it from a pipe and from memory gives the same
 // result, its embedded profile the bytes where its header
-// places it; rewritten in its own form with a pass that changes
+// places it; RLE data that decodes places no pixel outside the image
+// (restated here); rewritten in its own form with a pass that changes
 // nothing it is the file's bytes up to the end of what it keeps, and with a
 // converting pass its pixels decode as BmpBufferConvert converts them (bit
 // fields as far as their bits go).
@@ -292,6 +293,47 @@ Bytes Converted(Bytes bgr, const mirrowen_cli::Conversion& conversion) {
     return bgr;
 }
 
+// Whether the first `rows` rows of RLE data place no pixel outside the
+// image: no absolute run and no move past a row's end, no move past the
+// last row (the rule restated here, as the reference; runs of one index
+// may pass a row's end, cut off there).
+bool RleKeepsInside(const std::uint8_t* d, std::size_t n, bool four, std::uint64_t width,
+                    std::uint64_t rows) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    for (std::size_t i = 0; i + 1 < n && y < rows;) {
+        const std::uint8_t count = d[i];
+        const std::uint8_t value = d[i + 1];
+        i += 2;
+        if (count > 0) {
+            x += count;
+        } else if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of bitmap
+            return true;
+        } else if (value == 2) {  // a move right and up
+            if (i + 1 >= n) {
+                return true;
+            }
+            x += d[i];
+            y += d[i + 1];
+            i += 2;
+            if (x > width || (d[i - 1] > 0 && y >= rows)) {
+                return false;
+            }
+        } else {  // an absolute run, padded to 16 bits
+            x += value;
+            if (x > width) {
+                return false;
+            }
+            const std::size_t bytes = four ? (value + 1u) / 2 : value;
+            i += bytes + bytes % 2;
+        }
+    }
+    return true;
+}
+
 // The bitmap rewritten in its own form: unchanged, the bytes it keeps; and
 // converted, the pixels converted, a bit field's as far as its bits go
 // (it is narrowed by truncation, and widened again with its bits on top).
@@ -300,6 +342,13 @@ void CheckRewrite(const std::uint8_t* data, std::size_t size, const Image& image
         data, std::min(size, mirrowen::kBitmapHeadBytes), static_cast<std::int64_t>(size));
     Check(form.converted(), "a bitmap that decodes has a form that converts");
     const mirrowen::BitmapLayout& layout = form.layout;
+    if (form.pixels == mirrowen_cli::BitmapPixels::kRle8 ||
+        form.pixels == mirrowen_cli::BitmapPixels::kRle4) {
+        Check(RleKeepsInside(data + layout.pixelOffset, layout.rowsEnd - layout.pixelOffset,
+                             form.pixels == mirrowen_cli::BitmapPixels::kRle4,
+                             static_cast<std::uint64_t>(layout.width), form.rows),
+              "RLE data that decodes keeps to the image");
+    }
     Check(image.info.iccProfile ==
               (layout.profileEmbedded ? Bytes(data + layout.profileStart, data + layout.profileEnd)
                                       : Bytes()),
@@ -312,8 +361,8 @@ void CheckRewrite(const std::uint8_t* data, std::size_t size, const Image& image
         NoChange pass;
         Check(mirrowen_cli::RewriteBitmap(source, sink, options, pass, &refusal),
               "a bitmap that decodes is rewritten");
-        Check(form.layout.keptBytes <= size &&
-                  sink.bytes == Bytes(data, data + form.layout.keptBytes),
+        Check(form.layout.carriedEnd <= size &&
+                  sink.bytes == Bytes(data, data + form.layout.carriedEnd),
               "rewritten unchanged, the bytes the file keeps");
     }
     mirrowen_cli::Conversion conversion;

@@ -182,15 +182,34 @@ void BitmapSeeds(SeedWriter& seeds) {
     for (const Case& c : cases) {
         Write(seeds, c.name, c.selector, mirrowen_test::Bitmap(c.width, c.height, c.form));
     }
-    // RLE8 data that moves, ends a line early and ends the bitmap early,
-    // over the data of a plain RLE8 file of the same size.
-    const BitmapForm rle = form(40, 8, 1, 256);
-    Bytes moving = mirrowen_test::Bitmap(6, 4, rle);
-    const Bytes codes = {2, 5, 0, 2, 1, 1, 1, 7, 0, 0, 3, 9, 0, 1};
-    const std::size_t at = mirrowen_test::PixelOffset(rle);
-    std::fill(moving.begin() + static_cast<std::ptrdiff_t>(at), moving.end(), 0);
-    std::copy(codes.begin(), codes.end(), moving.begin() + static_cast<std::ptrdiff_t>(at));
-    Write(seeds, "bitmap_rle8_moves", kBitmap, moving);
+    // RLE codes of a 6 x 4 image over the data of a plain RLE file of the
+    // same size, the rest of it 0.
+    const BitmapForm rle8 = form(40, 8, 1, 256);
+    const BitmapForm rle4 = form(40, 4, 2, 16);
+    auto coded = [](const BitmapForm& f, const Bytes& codes) {
+        Bytes file = mirrowen_test::Bitmap(6, 4, f);
+        const std::size_t at = mirrowen_test::PixelOffset(f);
+        if (at + codes.size() > file.size()) {
+            throw std::runtime_error("the RLE codes are longer than the file's data");
+        }
+        std::fill(file.begin() + static_cast<std::ptrdiff_t>(at), file.end(), 0);
+        std::copy(codes.begin(), codes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+        return file;
+    };
+    // Moves, an early end of line and an early end of the bitmap.
+    Write(seeds, "bitmap_rle8_moves", kBitmap,
+          coded(rle8, {2, 5, 0, 2, 1, 1, 1, 7, 0, 0, 3, 9, 0, 1}));
+    // An absolute run to the row's very end, which fits, and damaged data:
+    // absolute runs past a row's end, moves past it and past the last row.
+    Write(seeds, "bitmap_rle8_run_to_the_row_end", kBitmap,
+          coded(rle8, {0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 0, 1}));
+    Write(seeds, "bitmap_rle8_absolute_run_past_the_row", kBitmap,
+          coded(rle8, {2, 5, 0, 5, 1, 2, 3, 4, 5, 0, 0, 1}));
+    Write(seeds, "bitmap_rle4_absolute_run_past_the_row", kBitmap | kPipe | PipePieces(1),
+          coded(rle4, {0, 7, 0x12, 0x34, 0x56, 0x70, 0, 1}));
+    Write(seeds, "bitmap_rle8_move_past_the_row", kBitmap, coded(rle8, {4, 1, 0, 2, 3, 0, 0, 1}));
+    Write(seeds, "bitmap_rle8_move_past_the_last_row", kBitmap,
+          coded(rle8, {0, 2, 0, 4, 0, 1}));
 }
 
 #if MIRROWEN_FUZZ_PNG
