@@ -310,13 +310,15 @@ public:
         info->width = static_cast<std::int32_t>(width);
         info->height = static_cast<std::int32_t>(height);
         info->alpha = channels_ == 4;
-        const auto hasExif = [info] { return !info->exif.empty() || info->exifDroppedBytes > 0; };
-        if (options_.metadataFirst && !hasExif() && io_.source->seekable()) {
+        // The look-ahead only when no eXIf chunk came before the pixels: one
+        // that did is the file's, as without the look-ahead, even when it
+        // holds no TIFF data, and a later one a duplicate.
+        if (options_.metadataFirst && io_.tap.wanted() && io_.source->seekable()) {
             if (!LookAheadForExif(*io_.source, info)) {
                 *refusal = "cannot be read: " + io_.source->error();
                 return false;
             }
-            if (hasExif()) {
+            if (!info->exif.empty() || info->exifDroppedBytes > 0) {
                 io_.tap.Stop();  // read already: not held twice
             }
         }

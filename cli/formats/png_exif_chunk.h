@@ -5,8 +5,9 @@
 // chunk's data from the bytes that libpng reads as they go by (libpng
 // skipping the chunk in blocks) or from a look ahead, and writes the chunk
 // whole itself. A chunk is length, type, data, then the CRC-32 of type and
-// data; only a chunk whose CRC matches is kept, the first of them, as
-// libpng takes it.
+// data; only a chunk whose CRC matches is taken, the first of them, as
+// libpng takes it. Its data is kept when it is TIFF data; a later eXIf
+// chunk is a duplicate either way.
 #ifndef MIRROWEN_CLI_FORMATS_PNG_EXIF_CHUNK_H
 #define MIRROWEN_CLI_FORMATS_PNG_EXIF_CHUNK_H
 
@@ -52,6 +53,9 @@ public:
     void Deliver(ImageInfo* image);
     // No chunk is wanted any more: the image has its Exif data.
     void Stop() { wanted_ = false; }
+    // Whether a chunk is still wanted: none was delivered (kept or not, as
+    // it is TIFF data or not) and the tap was not stopped.
+    bool wanted() const { return wanted_; }
 
 private:
     enum class Phase { kSignature, kHeader, kData, kCrc, kDone };

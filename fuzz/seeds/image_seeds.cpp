@@ -229,8 +229,10 @@ void AppendPng(png_structp png, png_bytep data, png_size_t size) {
     out->insert(out->end(), data, data + size);
 }
 
-// `exif` is the data of the eXIf chunks.
-Bytes Png(const PngForm& form, png_uint_32 width, png_uint_32 height, const Bytes& exif = kExif) {
+// `exif` is the data of the eXIf chunks; `exifAfter`, when not empty, that
+// of the one after the pixels.
+Bytes Png(const PngForm& form, png_uint_32 width, png_uint_32 height, const Bytes& exif = kExif,
+          const Bytes& exifAfter = {}) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -287,8 +289,9 @@ Bytes Png(const PngForm& form, png_uint_32 width, png_uint_32 height, const Byte
         }
     }
     if (form.exifAfter) {
-        png_set_eXIf_1(png, end, static_cast<png_uint_32>(exif.size()),
-                       const_cast<png_bytep>(exif.data()));
+        const Bytes& data = exifAfter.empty() ? exif : exifAfter;
+        png_set_eXIf_1(png, end, static_cast<png_uint_32>(data.size()),
+                       const_cast<png_bytep>(data.data()));
     }
     png_write_end(png, end);
     png_destroy_info_struct(png, &end);
@@ -338,6 +341,13 @@ void PngSeeds(SeedWriter& seeds) {
           Png(after, 13, 9, large));
     Write(seeds, "png_rgb_large_exif_after_piped", kPng | kPipe | PipePieces(3),
           Png(after, 13, 9, large));
+    // An eXIf chunk before the pixels that holds no TIFF data (43 where 42
+    // belongs), and Exif data after them: the first chunk is the file's,
+    // with the look-ahead too, which must not take the later one.
+    Bytes damaged = kExif;
+    damaged[3] = 43;
+    const PngForm both = {"", PNG_COLOR_TYPE_RGB, 8, false, false, true, true, kPng};
+    Write(seeds, "png_rgb_damaged_exif_then_exif_after", kPng, Png(both, 13, 9, damaged, kExif));
 }
 #endif
 
