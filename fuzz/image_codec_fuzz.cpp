@@ -17,12 +17,17 @@
 // past it.
 //
 // Checked for every image decoded whole: it is within the pixel limit, and
-// each band came as full as it could; written by its own format's encoder
-// and decoded again it gives the same pixels and alpha (a JPEG: the same
-// size); without alpha, written as a 24-bit bitmap and decoded again, the
-// same pixels. For a bitmap also: decoding it from a pipe and from memory
-// gives the same result, its embedded profile the bytes where its header
-// places it; rewritten in its own form with a pass that changes
+// each band came as full as it could; its Exif data is a TIFF structure;
+// written by its own format's encoder and decoded again it gives the same
+// pixels and alpha (a JPEG: the same size), the same Exif data and
+// orientation; an image turned, written as JPEG, keeps its orientation
+// (with the orientation alone when the Exif data is too large); without
+// alpha, written as a 24-bit bitmap and decoded again, the same pixels. A
+// PNG file gives the same Exif data with the look-ahead and without. For a
+// bitmap also: decoding it from a pipe and from memory gives the same
+// result, its embedded profile the bytes where its header
+// places it; RLE data that decodes places no pixel outside the image
+// (restated here); rewritten in its own form with a pass that changes
 // nothing it is the file's bytes up to the end of what it keeps, and with a
 // converting pass its pixels decode as BmpBufferConvert converts them (bit
 // fields as far as their bits go).
@@ -43,6 +48,7 @@
 #include "cli/formats/bitmap/bitmap_form.h"
 #include "cli/formats/bitmap/bitmap_rewrite.h"
 #include "cli/formats/codec_table.h"
+#include "cli/formats/core/exif_orientation.h"
 #include "fuzz_input.h"
 #include "mirrowen.h"
 
@@ -236,9 +242,28 @@ void CheckOwnFormat(const ImageCodec& codec, const Image& image) {
     if (codec.format == ImageFormat::kJpeg) {
         Check(again.info.width == image.info.width && again.info.height == image.info.height,
               "a JPEG written again has the same size");
+        Check(again.info.exif == image.info.exif &&
+                  again.info.orientation == image.info.orientation,
+              "a JPEG written again, the same Exif data and orientation");
         return;
     }
     Check(SamePixels(image, again), "written again the same pixels and alpha");
+    Check(again.info.exif == image.info.exif && again.info.orientation == image.info.orientation,
+          "written again, the same Exif data and orientation");
+}
+
+// A turned image written as JPEG, decoded again: the same orientation.
+void CheckOrientationInJpeg(const Image& image) {
+    const ImageCodec* jpeg = mirrowen_cli::FindCodec(ImageFormat::kJpeg);
+    if (jpeg == nullptr || image.info.orientation == mirrowen_cli::kUprightOrientation ||
+        !jpeg->refusal(image.info).empty()) {
+        return;
+    }
+    Bytes written;
+    Check(Encode(*jpeg, image, &written), "JPEG holds an image without alpha");
+    const Image again = DecodeBytes(*jpeg, written);
+    Check(again.ok && again.info.orientation == image.info.orientation,
+          "written as JPEG, the same orientation");
 }
 
 // Written as a 24-bit bitmap, the format that holds every image without
@@ -268,6 +293,47 @@ Bytes Converted(Bytes bgr, const mirrowen_cli::Conversion& conversion) {
     return bgr;
 }
 
+// Whether the first `rows` rows of RLE data place no pixel outside the
+// image: no absolute run and no move past a row's end, no move past the
+// last row (the rule restated here, as the reference; runs of one index
+// may pass a row's end, cut off there).
+bool RleKeepsInside(const std::uint8_t* d, std::size_t n, bool four, std::uint64_t width,
+                    std::uint64_t rows) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    for (std::size_t i = 0; i + 1 < n && y < rows;) {
+        const std::uint8_t count = d[i];
+        const std::uint8_t value = d[i + 1];
+        i += 2;
+        if (count > 0) {
+            x += count;
+        } else if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of bitmap
+            return true;
+        } else if (value == 2) {  // a move right and up
+            if (i + 1 >= n) {
+                return true;
+            }
+            x += d[i];
+            y += d[i + 1];
+            i += 2;
+            if (x > width || (d[i - 1] > 0 && y >= rows)) {
+                return false;
+            }
+        } else {  // an absolute run, padded to 16 bits
+            x += value;
+            if (x > width) {
+                return false;
+            }
+            const std::size_t bytes = four ? (value + 1u) / 2 : value;
+            i += bytes + bytes % 2;
+        }
+    }
+    return true;
+}
+
 // The bitmap rewritten in its own form: unchanged, the bytes it keeps; and
 // converted, the pixels converted, a bit field's as far as its bits go
 // (it is narrowed by truncation, and widened again with its bits on top).
@@ -276,6 +342,13 @@ void CheckRewrite(const std::uint8_t* data, std::size_t size, const Image& image
         data, std::min(size, mirrowen::kBitmapHeadBytes), static_cast<std::int64_t>(size));
     Check(form.converted(), "a bitmap that decodes has a form that converts");
     const mirrowen::BitmapLayout& layout = form.layout;
+    if (form.pixels == mirrowen_cli::BitmapPixels::kRle8 ||
+        form.pixels == mirrowen_cli::BitmapPixels::kRle4) {
+        Check(RleKeepsInside(data + layout.pixelOffset, layout.rowsEnd - layout.pixelOffset,
+                             form.pixels == mirrowen_cli::BitmapPixels::kRle4,
+                             static_cast<std::uint64_t>(layout.width), form.rows),
+              "RLE data that decodes keeps to the image");
+    }
     Check(image.info.iccProfile ==
               (layout.profileEmbedded ? Bytes(data + layout.profileStart, data + layout.profileEnd)
                                       : Bytes()),
@@ -288,8 +361,8 @@ void CheckRewrite(const std::uint8_t* data, std::size_t size, const Image& image
         NoChange pass;
         Check(mirrowen_cli::RewriteBitmap(source, sink, options, pass, &refusal),
               "a bitmap that decodes is rewritten");
-        Check(form.layout.keptBytes <= size &&
-                  sink.bytes == Bytes(data, data + form.layout.keptBytes),
+        Check(form.layout.carriedEnd <= size &&
+                  sink.bytes == Bytes(data, data + form.layout.carriedEnd),
               "rewritten unchanged, the bytes the file keeps");
     }
     mirrowen_cli::Conversion conversion;
@@ -319,11 +392,13 @@ void CheckRewrite(const std::uint8_t* data, std::size_t size, const Image& image
 // warns about: it then allocates the declared size all the same, up to
 // 2 GiB for a chunk of a few bytes (its memory, not the codec's: such
 // files are skipped, so that -malloc_limit_mb holds the codecs to less).
+// Not for eXIf, which libpng skips and the codec reads itself.
 constexpr std::uint32_t kPngChunkLimit = 8000000;
 
 // Each whole chunk of a PNG file (length, type, data, CRC-32 of type and
 // data) with its CRC-32 recomputed, up to the first chunk that the file
-// cuts. False when a chunk declares more data than kPngChunkLimit.
+// cuts. False when a chunk other than IDAT and eXIf declares more data
+// than kPngChunkLimit.
 bool PreparePng(Bytes* png) {
 #if MIRROWEN_FUZZ_PNG
     auto get = [png](std::size_t at) {
@@ -332,7 +407,8 @@ bool PreparePng(Bytes* png) {
     };
     for (std::size_t at = 8; at + 8 <= png->size();) {
         const std::uint64_t length = get(at);
-        if (length > kPngChunkLimit && std::memcmp(png->data() + at + 4, "IDAT", 4) != 0) {
+        if (length > kPngChunkLimit && std::memcmp(png->data() + at + 4, "IDAT", 4) != 0 &&
+            std::memcmp(png->data() + at + 4, "eXIf", 4) != 0) {
             return false;
         }
         if (at + 12 > png->size() || length > png->size() - at - 12) {
@@ -392,7 +468,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!image.ok) {
         return 0;
     }
+    Check(image.info.exif.empty() || mirrowen_cli::IsTiffData(image.info.exif),
+          "Exif data kept is a TIFF structure");
+    if (codec->format == ImageFormat::kPng) {
+        // The eXIf chunk taken as libpng reads, or by the look ahead.
+        mirrowen_cli::MemorySource otherMemory(file, fileSize);
+        const Image twin = Decode(*codec, otherMemory, !metadataFirst, 0);
+        Check(twin.ok && twin.info.exif == image.info.exif &&
+                  twin.info.orientation == image.info.orientation,
+              "a PNG file gives the same Exif data with the look ahead and without");
+    }
     CheckAsBitmap(image);
+    CheckOrientationInJpeg(image);
     if (bitmap) {
         CheckRewrite(file, fileSize, image);
     } else {

@@ -10,7 +10,8 @@
 // without the mark has its rows at byte 54. The result is 0 exactly for
 // those, and -1 otherwise; after a failure no destination exists; after
 // success the destination is the file's bytes up to the end of the rows (or
-// of the profile) with the rows as BmpBufferConvert converts them in memory.
+// of the profile, or as far as a marked file's size counts bytes after
+// them) with the rows as BmpBufferConvert converts them in memory.
 #include <unistd.h>
 
 #include <cstddef>
@@ -64,7 +65,8 @@ bool Reference(const std::uint8_t* d, std::size_t n, Converted* out) {
     std::uint64_t headers = 54;
     std::uint64_t pixels = 54;
     std::uint32_t headerSize = 0;
-    if (n >= 2 && d[0] == 'B' && d[1] == 'M') {
+    const bool marked = n >= 2 && d[0] == 'B' && d[1] == 'M';
+    if (marked) {
         if (n < 18) {
             return false;
         }
@@ -102,6 +104,12 @@ bool Reference(const std::uint8_t* d, std::size_t n, Converted* out) {
     }
     if (kept > n) {
         return false;
+    }
+    // And on to where a marked file's size (offset 2) says it ends, as far
+    // as the file goes.
+    const std::uint64_t counted = marked ? u32(2) : 0;
+    if (counted > kept) {
+        kept = counted < n ? counted : n;
     }
     *out = {static_cast<std::size_t>(pixels), width, height, static_cast<std::size_t>(kept)};
     return true;

@@ -13,16 +13,17 @@
 // whole and without the red and blue swap: the reference. Checked against
 // it: the pass writes exactly its whole pages (up to a header that libcups
 // cannot write in the output's form) and succeeds exactly when the stream
-// ends where a header is due, or with bytes that begin no page after one
-// page at least, which it counts. libcups reads the output back as those
-// pages: each header as libcups writes and reads the input's in the
-// output's form (in CUPS raster, the input's), its lines laid out alike in
-// every form, 8-bit RGB pages as BmpBufferConvert converts their pixels
-// and every other page byte for byte. And the output is the pass's own
-// form: passed again, with a setting that converts but changes no pixel
-// (every page then swapped into the library's order and back), it gives
-// the same pages, and the same bytes where libcups writes the headers it
-// read back as it wrote them the first time.
+// ends where a header is due, or with fewer bytes than a header after one
+// page at least, which it counts; a whole header that is malformed fails
+// it on any page, named. libcups reads the output back as those pages:
+// each header as libcups writes and reads the input's in the output's form
+// (in CUPS raster, the input's), its lines laid out alike in every form,
+// 8-bit RGB pages as BmpBufferConvert converts their pixels and every
+// other page byte for byte. And the output is the pass's own form: passed
+// again, with a setting that converts but changes no pixel (every page
+// then swapped into the library's order and back), it gives the same
+// pages, and the same bytes where libcups writes the headers it read back
+// as it wrote them the first time.
 #include <cups/raster.h>
 
 #include <cstddef>
@@ -75,7 +76,7 @@ struct Reading {
     std::vector<Page> pages;      // whole pages
     HeaderResult end = HeaderResult::kEnd;
     bool pageCut = false;         // the stream ends inside a page's lines
-    std::uint64_t trailing = 0;   // after a header cut short or malformed
+    std::uint64_t trailing = 0;   // after a header cut short
     bool tooLarge = false;        // the pages declare more than kMaxPageBytes
 };
 
@@ -94,7 +95,7 @@ Reading ReadPages(const Bytes& stream) {
         reading.end = in.NextPage(&page.header, &layout);
         reading.form = in.form();
         if (reading.end != HeaderResult::kPage) {
-            reading.trailing = reading.end == HeaderResult::kEnd ? 0 : in.Drain();
+            reading.trailing = reading.end == HeaderResult::kCutShort ? in.Drain() : 0;
             return reading;
         }
         if (layout.lineBytes > kMaxPageBytes ||
@@ -230,12 +231,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const mirrowen_filter::PassResult& result = run.result;
     Check(result.pages == writable, "the pass writes every whole page it can write");
     const bool clean = reading.end == HeaderResult::kEnd ||
-                       (!reading.pages.empty() && reading.end != HeaderResult::kFailed);
+                       (!reading.pages.empty() && reading.end == HeaderResult::kCutShort);
     Check(result.ok == (clean && !reading.pageCut && !headerRefused && !reading.pages.empty()),
           "the pass succeeds exactly for a stream that ends where a header is due");
     Check(!result.readFailed, "memory never fails to be read");
+    Check(!result.cancelled, "nothing cancels the pass");
     if (!result.ok) {
         Check(!result.error.empty(), "a failure says what failed");
+        Check(reading.end != HeaderResult::kMalformed || headerRefused ||
+                  result.error == "the header of page " +
+                                      std::to_string(reading.pages.size() + 1) + " is malformed",
+              "a malformed header names its page");
         return 0;
     }
     Check(result.trailingBytes == reading.trailing, "the bytes after the last page are counted");

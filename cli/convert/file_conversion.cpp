@@ -6,6 +6,7 @@
 // to the other's encoder.
 #include "cli/convert/file_conversion.h"
 
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,17 @@ std::string ConversionText(const Conversion& conversion) {
 
 }  // namespace
 
+bool FileConversion::OutputIsInput() const {
+    if (out_.standard()) {
+        return false;
+    }
+    if (!in_.standard()) {
+        return SameFile(in_.path(), out_.path());
+    }
+    // Standard input is the process's own only when the console reads it.
+    return &console_.in == &std::cin && StandardInputIs(out_.path());
+}
+
 bool FileConversion::Run() {
     // The input's first bytes: enough for its signature and, for a bitmap,
     // for the library's examination of its headers.
@@ -56,7 +68,7 @@ bool FileConversion::Run() {
     }
     from_ = SniffFormat(source.head());
     to_ = out_.standard() ? from_ : FormatFromName(out_.path()).value_or(from_);
-    if (!in_.standard() && !out_.standard() && SameFile(in_.path(), out_.path())) {
+    if (OutputIsInput()) {
         return Fail("the output is the input file itself; write to another file");
     }
     reason = MissingCodec(from_, true, in_.Name(false));

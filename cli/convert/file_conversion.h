@@ -39,6 +39,9 @@ private:
         failure_ = "cannot convert " + in_.Name(false) + " to " + out_.Name(true) + ": " + reason;
         return false;
     }
+    // Whether the output is the input file itself, by any name; for
+    // standard input, the file it was opened on (`- out.bmp < out.bmp`).
+    bool OutputIsInput() const;
     // The conversion itself, from `input` into `sink`.
     bool Write(ByteSource& input, ByteSink& sink, std::string* refusal);
     // Colour follow off, the same format: the input as it is, once its

@@ -2,8 +2,11 @@
 // JPEG through libjpeg(-turbo), a band of scanlines at a time, decoded into
 // and encoded from the library's blue-green-red order (libjpeg-turbo's
 // JCS_EXT_BGR). Colour and gray images of 8-bit precision are read (gray
-// expanded); CMYK and 12-bit images are refused. A progressive file is
-// decoded by libjpeg from coefficients of the whole image, which it holds.
+// expanded); CMYK and 12-bit images are refused. A progressive file (or
+// one of several scans) is decoded by libjpeg from coefficients of the
+// whole image, which it holds: refused when they pass a stated limit, and
+// libjpeg's memory is bounded too. Missing image data ends the reading at
+// libjpeg's first warning of it, not after libjpeg has filled the rest.
 // Written at quality 95 without chroma subsampling, as cjpeg -quality 95
 // -sample 1x1 writes (no Huffman optimisation, which would hold the whole
 // image), with the ICC profile, the JFIF resolution, Exif data and, from a
@@ -23,7 +26,6 @@
 #endif
 
 #include <algorithm>
-#include <climits>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -44,11 +46,12 @@ constexpr char kExifPrefix[] = "Exif\0";  // six bytes with the final zero
 constexpr std::size_t kExifPrefixSize = 6;
 constexpr std::size_t kMaxMarkerData = 65533;
 constexpr std::size_t kBufferBytes = 65536;
-// libjpeg's memory limit: what the coefficients of a progressive image of
-// the most pixels take (3 components of 2-byte coefficients, with room for
-// the blocks' padding), and a margin for its tables and row buffers.
-constexpr std::uint64_t kCoefficientBytesPerPixel = 8;
+// The most bytes of coefficients held for an image of several scans
+// (64 two-byte coefficients a block), and libjpeg's memory limit: those and
+// a margin for its tables and row buffers.
+constexpr std::uint64_t kMaxCoefficientBytes = std::uint64_t{256} << 20;
 constexpr std::uint64_t kMemoryMargin = std::uint64_t{64} << 20;
+constexpr long kLibraryMemory = static_cast<long>(kMaxCoefficientBytes + kMemoryMargin);
 
 struct ErrorManager {
     jpeg_error_mgr manager;
@@ -65,13 +68,15 @@ void OnErrorExit(j_common_ptr info) {
 }
 
 // Warnings and traces are not shown. The library fills missing image data
-// with gray and warns; such an image is refused rather than read.
+// with gray and warns; such an image is refused at the first warning
+// rather than read on (a few bytes may declare a huge image).
 void OnEmit(j_common_ptr info, int level) {
     ErrorManager* errors = reinterpret_cast<ErrorManager*>(info->err);
     const int code = info->err->msg_code;
     if (level < 0 && !errors->missingData && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
         errors->missingData = 1;
         (*info->err->format_message)(info, errors->warning);
+        std::longjmp(errors->jump, 1);
     }
 }
 
@@ -190,9 +195,15 @@ void ReadMetadata(jpeg_decompress_struct* info, const IccGuard& icc, ImageInfo* 
     for (jpeg_saved_marker_ptr marker = info->marker_list; marker != nullptr;
          marker = marker->next) {
         if (IsExif(marker)) {
-            if (image->exif.empty()) {
+            // Data that is not a TIFF structure is no Exif data a reader
+            // takes: kept only as the other markers are, into JPEG.
+            const bool kept =
+                image->exif.empty() &&
                 KeepExif(Bytes(marker->data + kExifPrefixSize, marker->data + marker->data_length),
                          image);
+            if (!kept) {
+                image->jpegMarkers.emplace_back(
+                    marker->marker, Bytes(marker->data, marker->data + marker->data_length));
             }
         } else if (!IsIcc(marker)) {
             image->jpegMarkers.emplace_back(
@@ -201,13 +212,20 @@ void ReadMetadata(jpeg_decompress_struct* info, const IccGuard& icc, ImageInfo* 
     }
 }
 
-// The memory libjpeg may take for an image of at most `maxPixels` pixels.
-long MemoryLimit(std::uint64_t maxPixels) {
-    const std::uint64_t most = static_cast<std::uint64_t>(LONG_MAX);
-    const std::uint64_t bytes = maxPixels > (most - kMemoryMargin) / kCoefficientBytesPerPixel
-                                    ? most
-                                    : maxPixels * kCoefficientBytesPerPixel + kMemoryMargin;
-    return static_cast<long>(bytes);
+// The bytes of the coefficients that libjpeg holds for an image of several
+// scans, as its coefficient controller asks for them: each component's
+// blocks, rounded up to whole MCUs, of 64 coefficients of 2 bytes.
+std::uint64_t CoefficientBytes(const jpeg_decompress_struct& info) {
+    auto roundUp = [](std::uint64_t n, std::uint64_t m) {
+        return m == 0 ? n : (n + m - 1) / m * m;
+    };
+    std::uint64_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                 roundUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+    }
+    return bytes;
 }
 
 class JpegDecoder : public ImageDecoder {
@@ -234,10 +252,9 @@ public:
     bool Start(ImageInfo* image, std::string* refusal) override {
         jpeg_decompress_struct* info = &info_;
         SourceManager* source = source_.get();
-        const long limit = MemoryLimit(options_.maxPixels);
-        if (!RunLibraryStep(errors_.jump, [info, source, limit] {
+        if (!RunLibraryStep(errors_.jump, [info, source] {
                 jpeg_create_decompress(info);
-                info->mem->max_memory_to_use = limit;
+                info->mem->max_memory_to_use = kLibraryMemory;
                 info->src = &source->manager;
                 for (int app = 1; app < 16; ++app) {
                     if (app != 14) {  // the Adobe marker, which libjpeg reads and writes itself
@@ -259,6 +276,16 @@ public:
         }
         if (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK) {
             *refusal = "is a CMYK image; only RGB and gray images can be converted";
+            return false;
+        }
+        if (jpeg_has_multiple_scans(info) && CoefficientBytes(*info) > kMaxCoefficientBytes) {
+            *refusal = std::string("is a ") +
+                       (info->progressive_mode ? "progressive JPEG image" : "JPEG image of "
+                                                                            "several scans") +
+                       ", whose " + std::to_string(CoefficientBytes(*info)) +
+                       " bytes of coefficients libjpeg would hold whole, more than the " +
+                       std::to_string(kMaxCoefficientBytes) +
+                       " allowed; only smaller ones can be converted";
             return false;
         }
         IccGuard icc;
@@ -312,18 +339,21 @@ public:
         if (!RunLibraryStep(errors_.jump, [info] { jpeg_finish_decompress(info); })) {
             return Failed(refusal);
         }
-        if (errors_.missingData) {
-            *refusal = std::string("is cut short or damaged: ") + errors_.warning;
-            return false;
-        }
         return true;
     }
 
 private:
     bool Failed(std::string* refusal) const {
-        *refusal = source_->failed
-                       ? "cannot be read: " + source_->source->error()
-                       : std::string("is not a JPEG image libjpeg can read: ") + errors_.message;
+        if (source_->failed) {
+            *refusal = "cannot be read: " + source_->source->error();
+        } else if (errors_.missingData) {
+            *refusal = std::string("is cut short or damaged: ") + errors_.warning;
+        } else if (errors_.manager.msg_code == JERR_NO_BACKING_STORE) {
+            *refusal = "needs more than the " + std::to_string(kLibraryMemory) +
+                       " bytes of memory that libjpeg may take";
+        } else {
+            *refusal = std::string("is not a JPEG image libjpeg can read: ") + errors_.message;
+        }
         return false;
     }
 
@@ -372,7 +402,7 @@ public:
     JpegEncoder(const JpegEncoder&) = delete;
     JpegEncoder& operator=(const JpegEncoder&) = delete;
 
-    bool Start(const ImageInfo& image, std::vector<std::string>* notes,
+    bool Start(const ImageInfo& image, std::vector<std::string>*,
                std::string* refusal) override {
         *refusal = EncoderRefusal(image);
         if (!refusal->empty()) {
@@ -380,13 +410,10 @@ public:
         }
         // The APP1 marker's data: the Exif prefix, then the TIFF structure
         // (the input's, or a TIFF file's orientation alone).
-        const Bytes exif = ExifToWrite(image);
-        const bool keepExif = !exif.empty() && kExifPrefixSize + exif.size() <= kMaxMarkerData;
-        if (!exif.empty() && !keepExif) {
-            notes->push_back("the Exif data is not kept: it is larger than a JPEG marker holds");
-        }
+        const Bytes exif =
+            ExifToWrite(image, kMaxMarkerData - kExifPrefixSize, "a JPEG marker", &warning_);
         Bytes marker;
-        if (keepExif) {
+        if (!exif.empty()) {
             marker.resize(kExifPrefixSize + exif.size());
             std::memcpy(marker.data(), kExifPrefix, kExifPrefixSize);
             std::memcpy(marker.data() + kExifPrefixSize, exif.data(), exif.size());
@@ -447,10 +474,14 @@ public:
         return true;
     }
 
-    bool Finish(const ImageInfo&, std::vector<std::string>*, std::string* refusal) override {
+    bool Finish(const ImageInfo&, std::vector<std::string>* warnings,
+                std::string* refusal) override {
         jpeg_compress_struct* info = &info_;
         if (!RunLibraryStep(errors_.jump, [info] { jpeg_finish_compress(info); })) {
             return Failed(refusal);
+        }
+        if (!warning_.empty()) {
+            warnings->push_back(warning_);
         }
         return true;
     }
@@ -463,6 +494,7 @@ private:
 
     jpeg_compress_struct info_ = {};
     ErrorManager errors_;
+    std::string warning_;  // what of the Exif data is not kept
     std::unique_ptr<DestinationManager> destination_{new DestinationManager()};
     std::vector<JSAMPROW> rows_;
 };

@@ -3,17 +3,19 @@
 // are; gray is expanded to RGB, a palette to its colours, and a
 // transparent colour or palette entries to an alpha channel. 16-bit images
 // are refused: the library converts 8 bits per channel. An interlaced file
-// is read whole (its rows come in seven passes). The ICC profile, the
-// resolution, Exif data (before or after the pixels, exactly one eXIf
-// chunk written) and the sRGB, gamma and chromaticity chunks are kept.
+// is read whole (its rows come in seven passes), up to a stated limit and
+// only when the file is long enough for what its header declares. The ICC
+// profile, the resolution, Exif data (before or after the pixels, exactly
+// one eXIf chunk written, read and written in bulk: png_exif_chunk.h) and
+// the sRGB, gamma and chromaticity chunks are kept.
 //
 // libpng reports an error through OnError, which longjmps back to the
 // RunLibraryStep that made the libpng call (see library_step.h). The
 // callbacks the jump passes over hold nothing: ReadData and WriteData call
-// png_error only after the source or the sink has returned.
+// png_error only after the source, the sink or the Exif tap has returned.
 #include <png.h>
-#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -22,6 +24,7 @@
 #include "cli/formats/core/exif_orientation.h"
 #include "cli/formats/core/library_step.h"
 #include "cli/formats/core/reader_checks.h"
+#include "cli/formats/png_exif_chunk.h"
 
 namespace mirrowen_cli {
 
@@ -31,14 +34,21 @@ namespace {
 constexpr std::uint64_t kFirstChunk = 8;
 // The largest width and height a PNG file can give; SizeRefusal judges them.
 constexpr png_uint_32 kLargestDimension = 0x7FFFFFFF;
-// The largest chunk libpng allocates for by default, which a look ahead
-// for a trailing eXIf chunk keeps to as well.
-constexpr png_uint_32 kLargestChunk = 8000000;
+// The most data a chunk holds.
+constexpr png_uint_32 kLargestChunk = 0x7FFFFFFF;
+// The block in which a look ahead reads an eXIf chunk.
+constexpr std::size_t kLookAheadBlock = std::size_t{64} << 10;
+// The most bytes of pixels held for an interlaced image.
+constexpr std::uint64_t kMaxInterlacedBytes = std::uint64_t{256} << 20;
+// What Deflate data inflates to at most, per byte: a match of 258 bytes
+// takes at least 2 bits (RFC 1951), so about 1032 times its size.
+constexpr std::uint64_t kMostInflation = 1032;
 
 // What the callbacks share with the code that calls libpng.
 struct PngIo {
     ByteSource* source = nullptr;
     ByteSink* sink = nullptr;
+    PngExifTap tap;       // the eXIf chunk among the bytes read
     bool ended = false;   // the source ended before libpng was done
     bool failed = false;  // reading the source failed
     char error[256] = "";
@@ -62,6 +72,15 @@ void ReadData(png_structp png, png_bytep data, png_size_t length) {
     if (static_cast<png_size_t>(got) != length) {
         io->ended = true;
         png_error(png, "the file ends early");
+    }
+    bool held = true;
+    try {
+        io->tap.Take(data, length);
+    } catch (const std::bad_alloc&) {
+        held = false;  // the jump waits until the exception is over
+    }
+    if (!held) {
+        png_error(png, "not enough memory for its Exif data");
     }
 }
 
@@ -108,14 +127,6 @@ private:
 using PngReadGuard = PngGuard<false>;
 using PngWriteGuard = PngGuard<true>;
 
-void ReadExif(png_structp png, png_infop info, ImageInfo* image) {
-    png_bytep exif = nullptr;
-    png_uint_32 length = 0;
-    if (image->exif.empty() && png_get_eXIf_1(png, info, &length, &exif) != 0) {
-        KeepExif(Bytes(exif, exif + length), image);
-    }
-}
-
 // The chunks before the pixels.
 void ReadMetadata(png_structp png, png_infop info, ImageInfo* image) {
     png_charp name = nullptr;
@@ -134,7 +145,6 @@ void ReadMetadata(png_structp png, png_infop info, ImageInfo* image) {
                                                           : Resolution::Unit::kAspectOnly,
                              static_cast<double>(x), static_cast<double>(y)};
     }
-    ReadExif(png, info, image);
     int intent = 0;
     if (png_get_sRGB(png, info, &intent) != 0) {
         image->pngIntent = intent;
@@ -150,9 +160,30 @@ void ReadMetadata(png_structp png, png_infop info, ImageInfo* image) {
     }
 }
 
-std::uint32_t BigEndian32(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
-           std::uint32_t{bytes[2]} << 8 | bytes[3];
+// The eXIf chunk of `length` data bytes from the source's position on into
+// `image`, when the file holds it whole and its CRC matches; read in blocks.
+void ReadExifChunk(ByteSource& source, std::uint32_t length, ImageInfo* image) {
+    const std::int64_t size = source.size();
+    const std::int64_t left =
+        size < 0 ? -1 : std::max<std::int64_t>(0, size - std::int64_t(source.position()));
+    if (left >= 0 && std::int64_t{length} + 4 > left) {
+        return;  // cut short, which libpng reports when it gets there
+    }
+    ExifChunkData chunk;
+    chunk.Begin(length, left);
+    Bytes block(std::min<std::size_t>(length, kLookAheadBlock));
+    for (std::uint32_t done = 0; done < length;) {
+        const std::size_t piece = std::min<std::size_t>(block.size(), length - done);
+        if (ReadUpTo(source, block.data(), piece) != std::int64_t(piece)) {
+            return;
+        }
+        chunk.Add(block.data(), piece);
+        done += static_cast<std::uint32_t>(piece);
+    }
+    std::uint8_t crc[4];
+    if (ReadUpTo(source, crc, sizeof crc) == 4 && chunk.Matches(BigEndian32(crc))) {
+        chunk.KeepInto(image);
+    }
 }
 
 // An eXIf chunk after the image data, found by walking the chunks (length,
@@ -172,14 +203,8 @@ bool LookAheadForExif(ByteSource& source, ImageInfo* image) {
         if (std::memcmp(head + 4, "IEND", 4) == 0 || length > 0x7FFFFFFFu) {
             break;
         }
-        if (pastData && !idat && std::memcmp(head + 4, "eXIf", 4) == 0 &&
-            length <= kLargestChunk) {
-            Bytes chunk(length + 8);
-            std::memcpy(chunk.data(), head + 4, 4);
-            if (ReadUpTo(source, chunk.data() + 4, length + 4) == std::int64_t{length} + 4 &&
-                crc32(0, chunk.data(), length + 4) == BigEndian32(chunk.data() + 4 + length)) {
-                KeepExif(Bytes(chunk.begin() + 4, chunk.begin() + 4 + length), image);
-            }
+        if (pastData && !idat && std::memcmp(head + 4, "eXIf", 4) == 0) {
+            ReadExifChunk(source, length, image);
             break;
         }
         pastData = pastData || idat;
@@ -188,11 +213,33 @@ bool LookAheadForExif(ByteSource& source, ImageInfo* image) {
     return source.Seek(back);
 }
 
+// The bytes of an interlaced image's data before compression: in each of
+// Adam7's seven passes (their first column and row, and their steps), each
+// row's filter byte and pixels.
+std::uint64_t InterlacedDataBytes(std::uint64_t width, std::uint64_t height,
+                                  std::uint64_t bitsPerPixel) {
+    static const int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::uint64_t bytes = 0;
+    for (const auto& pass : kPasses) {
+        const std::uint64_t columns = width > std::uint64_t(pass[0])
+                                          ? (width - pass[0] + pass[2] - 1) / pass[2]
+                                          : 0;
+        const std::uint64_t rows =
+            height > std::uint64_t(pass[1]) ? (height - pass[1] + pass[3] - 1) / pass[3] : 0;
+        if (columns > 0) {
+            bytes += rows * (1 + (columns * bitsPerPixel + 7) / 8);
+        }
+    }
+    return bytes;
+}
+
 class PngDecoder : public ImageDecoder {
 public:
     PngDecoder(ByteSource& source, const DecodeOptions& options)
         : options_(options), guard_(&io_) {
         io_.source = &source;
+        io_.tap.SetFileSize(source.size());
     }
 
     bool Start(ImageInfo* info, std::string* refusal) override {
@@ -206,6 +253,9 @@ public:
         if (!RunLibraryStep(png_jmpbuf(png), [png, pngInfo, io] {
                 png_set_read_fn(png, io, ReadData);
                 png_set_user_limits(png, kLargestDimension, kLargestDimension);
+                // Skipped by libpng, in blocks; the tap takes it.
+                static const png_byte kExifName[] = "eXIf";
+                png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kExifName, 1);
                 png_read_info(png, pngInfo);
             })) {
             return Failed(refusal);
@@ -224,6 +274,7 @@ public:
             return false;
         }
         ReadMetadata(png, pngInfo, info);
+        io_.tap.Deliver(info);
         if (type == PNG_COLOR_TYPE_PALETTE) {
             info->notes.push_back("its palette written as RGB");
         }
@@ -241,6 +292,8 @@ public:
                 info->notes.push_back("its gray ICC profile dropped");
             }
         }
+        const std::uint64_t bitsPerPixel =
+            std::uint64_t(depth) * png_get_channels(png, pngInfo);
         int passes = 1;
         if (!RunLibraryStep(png_jmpbuf(png), [png, pngInfo, gray, &passes] {
                 if (gray) {
@@ -257,10 +310,17 @@ public:
         info->width = static_cast<std::int32_t>(width);
         info->height = static_cast<std::int32_t>(height);
         info->alpha = channels_ == 4;
-        if (options_.metadataFirst && info->exif.empty() && io_.source->seekable() &&
-            !LookAheadForExif(*io_.source, info)) {
-            *refusal = "cannot be read: " + io_.source->error();
-            return false;
+        // The look-ahead only when no eXIf chunk came before the pixels: one
+        // that did is the file's, as without the look-ahead, even when it
+        // holds no TIFF data, and a later one a duplicate.
+        if (options_.metadataFirst && io_.tap.wanted() && io_.source->seekable()) {
+            if (!LookAheadForExif(*io_.source, info)) {
+                *refusal = "cannot be read: " + io_.source->error();
+                return false;
+            }
+            if (!info->exif.empty() || info->exifDroppedBytes > 0) {
+                io_.tap.Stop();  // read already: not held twice
+            }
         }
         rowBytes_ = static_cast<std::size_t>(width) * channels_;
         if (channels_ == 4) {
@@ -268,7 +328,24 @@ public:
         }
         if (passes > 1) {
             // Interlaced: the seven passes fill the whole image, kept here
-            // (its pages untouched until libpng writes them).
+            // (its pages untouched until libpng writes them), within the
+            // limit and what the file's length can hold.
+            const std::uint64_t wholeBytes = std::uint64_t(rowBytes_) * height;
+            if (wholeBytes > kMaxInterlacedBytes) {
+                *refusal = "is an interlaced PNG image, whose " + std::to_string(wholeBytes) +
+                           " bytes of pixels are held whole, more than the " +
+                           std::to_string(kMaxInterlacedBytes) +
+                           " allowed; only smaller ones can be converted";
+                return false;
+            }
+            const std::uint64_t data = InterlacedDataBytes(width, height, bitsPerPixel);
+            const std::int64_t size = io_.source->size();
+            if (size >= 0 && std::uint64_t(size) < data / kMostInflation) {
+                *refusal = "is cut short: its " + std::to_string(size) +
+                           " bytes cannot hold the " + std::to_string(data) +
+                           " bytes of image data its header declares";
+                return false;
+            }
             whole_.reset(new (std::nothrow) std::uint8_t[rowBytes_ * height]);
             if (!whole_) {
                 *refusal = "cannot be read: not enough memory for its " +
@@ -314,7 +391,7 @@ public:
         if (!RunLibraryStep(png_jmpbuf(png), [png, end] { png_read_end(png, end); })) {
             return Failed(refusal);
         }
-        ReadExif(png, end, info);
+        io_.tap.Deliver(info);
         return true;
     }
 
@@ -356,6 +433,15 @@ Density DensityOf(const Resolution& resolution) {
             aspect ? PNG_RESOLUTION_UNKNOWN : PNG_RESOLUTION_METER};
 }
 
+// An eXIf chunk written whole, not through libpng's own, which writes its
+// data a byte at a time. After the header chunk and before the image data,
+// or after the last row (when libpng has ended the image data) and before
+// the end.
+void WriteExifChunk(png_structp png, const Bytes& exif) {
+    static const png_byte kName[] = "eXIf";
+    png_write_chunk(png, kName, exif.data(), exif.size());
+}
+
 std::string EncoderRefusal(const ImageInfo& info) {
     if (info.premultiplied) {
         return "the input's alpha is premultiplied, which PNG cannot hold; write TIFF instead";
@@ -381,7 +467,7 @@ public:
         png_infop pngInfo = guard_.info();
         const std::string profileName = info.iccName.empty() ? "ICC profile" : info.iccName;
         const Density density = DensityOf(info.resolution);
-        exif_ = ExifToWrite(info);
+        exif_ = ExifToWrite(info, kLargestChunk, "a PNG chunk", &warning_);
         const auto width = static_cast<png_uint_32>(info.width);
         const auto height = static_cast<png_uint_32>(info.height);
         alpha_ = info.alpha;
@@ -415,11 +501,10 @@ public:
                 if (density.x > 0 && density.y > 0) {
                     png_set_pHYs(png, pngInfo, density.x, density.y, density.unit);
                 }
-                if (!exif.empty()) {
-                    png_set_eXIf_1(png, pngInfo, static_cast<png_uint_32>(exif.size()),
-                                   const_cast<png_bytep>(exif.data()));
-                }
                 png_write_info(png, pngInfo);
+                if (!exif.empty()) {
+                    WriteExifChunk(png, exif);
+                }
                 png_set_bgr(png);  // rows come in the library's order
             })) {
             return Failed(refusal);
@@ -449,21 +534,24 @@ public:
         return true;
     }
 
-    bool Finish(const ImageInfo& info, std::vector<std::string>*,
+    bool Finish(const ImageInfo& info, std::vector<std::string>* warnings,
                 std::string* refusal) override {
         png_structp png = guard_.png();
-        // The chunks after the pixels go through an info structure of their
-        // own: given the first one again, libpng would repeat its eXIf chunk.
         png_infop end = guard_.end();
-        const Bytes exif = exif_.empty() ? ExifToWrite(info) : Bytes{};
+        // Exif data found after the pixels, when none went before them.
+        const bool later = exif_.empty() && warning_.empty();
+        const Bytes exif =
+            later ? ExifToWrite(info, kLargestChunk, "a PNG chunk", &warning_) : Bytes{};
         if (!RunLibraryStep(png_jmpbuf(png), [png, end, &exif] {
                 if (!exif.empty()) {
-                    png_set_eXIf_1(png, end, static_cast<png_uint_32>(exif.size()),
-                                   const_cast<png_bytep>(exif.data()));
+                    WriteExifChunk(png, exif);
                 }
                 png_write_end(png, end);
             })) {
             return Failed(refusal);
+        }
+        if (!warning_.empty()) {
+            warnings->push_back(warning_);
         }
         return true;
     }
@@ -476,7 +564,8 @@ private:
 
     PngIo io_;
     PngWriteGuard guard_;
-    Bytes exif_;  // written before the pixels
+    Bytes exif_;           // written before the pixels
+    std::string warning_;  // what of the Exif data is not kept
     bool alpha_ = false;
     std::unique_ptr<std::uint8_t[]> row_;  // a blue-green-red-alpha row
 };

@@ -6,7 +6,8 @@
 // time: compressed strips by scanlines (one libtiff handle per plane for
 // samples in planes, each reading its plane front to back; libtiff holds
 // one strip's compressed data), uncompressed strips a row at a time where
-// they lie, tiles a row of tiles at a time. Written with the input's
+// they lie, tiles a row of tiles at a time (within a stated limit, after
+// checking that the file holds their data). Written with the input's
 // lossless compression (LZW otherwise), its orientation, alpha kind,
 // resolution and ICC profile; libtiff writes into a scratch file, since it
 // goes back to the file's start at its end, which is then copied out.
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "cli/formats/codecs.h"
@@ -28,8 +30,9 @@ namespace mirrowen_cli {
 
 namespace {
 
-// The most bytes of a row of tiles read at once: tiles larger than an
-// image needs do not make the band grow past this.
+// The most bytes held for a row of tiles read at once (its rows, and a
+// tile as libtiff decodes it): tiles larger than an image needs do not make
+// the memory grow past this.
 constexpr std::uint64_t kMaxTileRowBytes = std::uint64_t{256} << 20;
 // The most bytes libtiff allocates at once.
 constexpr tmsize_t kMaxLibraryAllocation = tmsize_t{256} << 20;
@@ -44,6 +47,9 @@ struct TiffIo {
     ScratchFile* scratch = nullptr;
     std::uint64_t at = 0;
     std::string error;  // libtiff's first error message
+    // libjpeg, decoding a JPEG-compressed strip or tile, warned that its
+    // data is missing (and filled the rest with gray): `error` says so.
+    bool missingData = false;
 };
 
 std::uint64_t IoSize(const TiffIo* io) {
@@ -93,17 +99,39 @@ toff_t SizeProc(thandle_t handle) { return IoSize(static_cast<TiffIo*>(handle));
 int MapProc(thandle_t, void**, toff_t*) { return 0; }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
+// A message of libtiff's on one line (some have two).
+std::string MessageText(const char* format, va_list arguments) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
+
 int OnError(TIFF*, void* data, const char*, const char* format, va_list arguments) {
     TiffIo* io = static_cast<TiffIo*>(data);
     if (io->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, format, arguments);
-        io->error = text;
+        io->error = MessageText(format, arguments);
     }
     return 1;
 }
 
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// Warnings are not shown, but libjpeg's warnings that image data is missing
+// (its messages for JWRN_JPEG_EOF and JWRN_HIT_MARKER, which libtiff passes
+// on) make the strip or tile refused, as the JPEG codec refuses them.
+int OnWarning(TIFF*, void* data, const char* module, const char* format, va_list arguments) {
+    TiffIo* io = static_cast<TiffIo*>(data);
+    if (module == nullptr || std::strcmp(module, "JPEGLib") != 0 || io->missingData) {
+        return 1;
+    }
+    const std::string text = MessageText(format, arguments);
+    if (text.find("Premature end of JPEG file") != std::string::npos ||
+        text.find("premature end of data segment") != std::string::npos) {
+        io->missingData = true;
+        io->error = text;
+    }
+    return 1;
+}
 
 struct TiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
@@ -326,9 +354,16 @@ public:
 private:
     bool Damaged(std::size_t handle, std::string* refusal) const {
         const std::string& error = ios_[handle]->error;
-        *refusal = "cannot be read whole: " +
-                   (error.empty() ? std::string("its pixel data is damaged") : error);
+        *refusal = ios_[handle]->missingData ? "is cut short or damaged: " + error
+                   : "cannot be read whole: " +
+                         (error.empty() ? std::string("its pixel data is damaged") : error);
         return false;
+    }
+
+    // Whether the read from handle `handle` gave whole data: libtiff
+    // succeeded and libjpeg missed nothing.
+    bool Read(tmsize_t result, std::size_t handle) const {
+        return result >= 0 && !ios_[handle]->missingData;
     }
 
     bool ReadColourMap(TIFF* tiff, std::string* refusal) {
@@ -401,15 +436,16 @@ private:
             return true;
         }
         if (!planes_) {
-            if (TIFFReadScanline(handles_[0].get(), line_.data(), y, 0) < 0) {
+            if (!Read(TIFFReadScanline(handles_[0].get(), line_.data(), y, 0), 0)) {
                 return Damaged(0, refusal);
             }
             std::memcpy(pixels_.data(), line_.data(), pixels_.size());
             return true;
         }
         for (std::size_t plane = 0; plane < spp; ++plane) {
-            if (TIFFReadScanline(handles_[plane].get(), line_.data(), y,
-                                 static_cast<std::uint16_t>(plane)) < 0) {
+            if (!Read(TIFFReadScanline(handles_[plane].get(), line_.data(), y,
+                                       static_cast<std::uint16_t>(plane)),
+                      plane)) {
                 return Damaged(plane, refusal);
             }
             for (std::size_t x = 0; x < layout_.width; ++x) {
@@ -424,23 +460,64 @@ private:
         TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth_);
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileRows_);
         const tmsize_t tileSize = TIFFTileSize(tiff);
-        const std::uint64_t across =
-            tileWidth_ == 0 ? 0 : (layout_.width + tileWidth_ - 1) / tileWidth_;
-        const std::uint64_t rowBytes =
-            std::uint64_t{tileRows_} * across * tileWidth_ * layout_.samples;
         if (tileWidth_ == 0 || tileRows_ == 0 || tileSize <= 0) {
             *refusal = "cannot be read: its tiles have no size";
             return false;
         }
-        if (rowBytes > kMaxTileRowBytes) {
+        const std::uint64_t across = (layout_.width + tileWidth_ - 1) / tileWidth_;
+        // One tile across, its samples together: its rows are read from the
+        // tile itself, with no copy of the row of tiles.
+        oneTile_ = across == 1 && !planes_;
+        const std::uint64_t rowBytes =
+            std::uint64_t{tileRows_} * across * tileWidth_ * layout_.samples;
+        const std::uint64_t held = std::uint64_t(tileSize) + (oneTile_ ? 0 : rowBytes);
+        if (held > kMaxTileRowBytes) {
             *refusal = "has tiles of " + std::to_string(tileWidth_) + " x " +
                        std::to_string(tileRows_) + " pixels, more than " +
                        std::to_string(kMaxTileRowBytes >> 20) +
                        " MB for a row of them; only smaller tiles can be converted";
             return false;
         }
-        tile_.resize(static_cast<std::size_t>(tileSize));
-        tileRow_.resize(static_cast<std::size_t>(tileRows_) * layout_.width * layout_.samples);
+        // What the header claims is allocated only for data the file holds,
+        // and left untouched until libtiff decodes into it.
+        if (!TileDataInFile(0, refusal)) {
+            return false;
+        }
+        const std::size_t rowOfTiles =
+            oneTile_ ? 0 : static_cast<std::size_t>(tileRows_) * layout_.width * layout_.samples;
+        tile_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(tileSize)]);
+        tileRow_.reset(rowOfTiles > 0 ? new (std::nothrow) std::uint8_t[rowOfTiles] : nullptr);
+        if (!tile_ || (rowOfTiles > 0 && !tileRow_)) {
+            *refusal = "cannot be read: not enough memory for its " + std::to_string(held) +
+                       " bytes of a row of tiles";
+            return false;
+        }
+        return true;
+    }
+
+    // Whether every tile of the row of tiles that starts at row `y` has
+    // data, and all of it within the file.
+    bool TileDataInFile(std::uint32_t y, std::string* refusal) const {
+        TIFF* tiff = handles_[0].get();
+        const std::int64_t size = source_.size();
+        for (std::size_t plane = 0; plane < (planes_ ? layout_.samples : 1); ++plane) {
+            for (std::uint32_t x = 0; x < layout_.width; x += tileWidth_) {
+                const std::uint32_t tile =
+                    TIFFComputeTile(tiff, x, y, 0, static_cast<std::uint16_t>(plane));
+                const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, tile);
+                if (bytes == 0) {
+                    *refusal = "is damaged: its tile " + std::to_string(tile) + " has no data";
+                    return false;
+                }
+                const std::uint64_t offset = TIFFGetStrileOffset(tiff, tile);
+                if (size >= 0 && (offset > std::uint64_t(size) ||
+                                  bytes > std::uint64_t(size) - offset)) {
+                    *refusal = "is cut short: its tile " + std::to_string(tile) +
+                               " ends beyond the file";
+                    return false;
+                }
+            }
+        }
         return true;
     }
 
@@ -450,20 +527,27 @@ private:
         const std::size_t width = layout_.width;
         const std::uint32_t y = static_cast<std::uint32_t>(row_);
         const std::uint32_t first = y - y % tileRows_;
+        if (y == first && !TileDataInFile(first, refusal)) {
+            return false;
+        }
         if (y == first) {
             const std::uint32_t rows = std::min(tileRows_, layout_.height - first);
             const std::size_t perPixel = planes_ ? 1 : spp;
             for (std::size_t plane = 0; plane < (planes_ ? spp : 1); ++plane) {
                 for (std::uint32_t x = 0; x < layout_.width; x += tileWidth_) {
-                    if (TIFFReadTile(handles_[0].get(), tile_.data(), x, first, 0,
-                                     static_cast<std::uint16_t>(plane)) < 0) {
+                    if (!Read(TIFFReadTile(handles_[0].get(), tile_.get(), x, first, 0,
+                                           static_cast<std::uint16_t>(plane)),
+                              0)) {
                         return Damaged(0, refusal);
+                    }
+                    if (oneTile_) {
+                        continue;
                     }
                     const std::size_t columns = std::min(tileWidth_, layout_.width - x);
                     for (std::uint32_t r = 0; r < rows; ++r) {
                         const std::uint8_t* from =
-                            tile_.data() + std::size_t{r} * tileWidth_ * perPixel;
-                        std::uint8_t* to = tileRow_.data() + (std::size_t{r} * width + x) * spp;
+                            tile_.get() + std::size_t{r} * tileWidth_ * perPixel;
+                        std::uint8_t* to = tileRow_.get() + (std::size_t{r} * width + x) * spp;
                         if (!planes_) {
                             std::memcpy(to, from, columns * spp);
                             continue;
@@ -475,8 +559,10 @@ private:
                 }
             }
         }
-        std::memcpy(pixels_.data(), tileRow_.data() + std::size_t{y - first} * width * spp,
-                    pixels_.size());
+        const std::uint8_t* row =
+            oneTile_ ? tile_.get() + std::size_t{y - first} * tileWidth_ * spp
+                     : tileRow_.get() + std::size_t{y - first} * width * spp;
+        std::memcpy(pixels_.data(), row, pixels_.size());
         return true;
     }
 
@@ -525,8 +611,9 @@ private:
     std::uint32_t stripsPerPlane_ = 0;
     std::uint32_t tileWidth_ = 0;
     std::uint32_t tileRows_ = 0;        // 0: strips
-    std::vector<std::uint8_t> tile_;
-    std::vector<std::uint8_t> tileRow_;  // the current row of tiles, as pixels_ rows
+    bool oneTile_ = false;                   // one tile across: tile_ holds the rows
+    std::unique_ptr<std::uint8_t[]> tile_;
+    std::unique_ptr<std::uint8_t[]> tileRow_;  // the current row of tiles, as pixels_ rows
     std::size_t row_ = 0;
 };
 

@@ -24,8 +24,10 @@ public:
 
     // Locks the lock file `path` (made when missing), waiting up to `wait`
     // while another holder has it. False with `*error`, one line, when the
-    // lock file cannot be opened or the wait ran out ("held by another
-    // writer"); `*busy` then tells the latter.
+    // lock file cannot be opened (at once, making nothing, for a symbolic
+    // link, a FIFO or anything else that is not a regular file) or the
+    // wait ran out ("held by another writer"); `*busy` then tells the
+    // latter.
     bool Acquire(const std::string& path, std::chrono::milliseconds wait, std::string* error,
                  bool* busy = nullptr);
     void Release();

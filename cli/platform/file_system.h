@@ -62,6 +62,10 @@ bool CreateFolderOf(const std::string& path, std::string* error);
 // symbolic and hard links.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Whether the process's standard input is the existing file `path` names,
+// by the identity SameFile compares, as after `< path`.
+bool StandardInputIs(const std::string& path);
+
 // Creates a folder and its parents as needed.
 bool CreateFolders(const std::string& path, std::string* error);
 

@@ -84,6 +84,13 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool StandardInputIs(const std::string& path) {
+    struct stat input {};
+    struct stat named {};
+    return fstat(STDIN_FILENO, &input) == 0 && stat(path.c_str(), &named) == 0 &&
+           input.st_dev == named.st_dev && input.st_ino == named.st_ino;
+}
+
 bool CreateFolders(const std::string& path, std::string* error) {
     std::error_code failure;
     std::filesystem::create_directories(path, failure);

@@ -53,6 +53,15 @@ HANDLE OpenPath(const std::string& path, DWORD access, DWORD disposition, DWORD 
 
 std::filesystem::path FsPath(const std::string& path) { return std::filesystem::u8path(path); }
 
+// Whether two open handles are one file: the same volume and file index.
+bool SameIdentity(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION x = {};
+    BY_HANDLE_FILE_INFORMATION y = {};
+    return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
+           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
 }  // namespace
 
 bool InputFile::Open(const std::string& path, std::string* error, bool* missing) {
@@ -115,12 +124,15 @@ bool SameFile(const std::string& a, const std::string& b) {
     // No access rights and full sharing: the look disturbs nobody.
     Handle first(OpenPath(a, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
     Handle second(OpenPath(b, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
-    BY_HANDLE_FILE_INFORMATION x = {};
-    BY_HANDLE_FILE_INFORMATION y = {};
-    return first.valid() && second.valid() && GetFileInformationByHandle(first.get(), &x) &&
-           GetFileInformationByHandle(second.get(), &y) &&
-           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
-           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+    return first.valid() && second.valid() && SameIdentity(first.get(), second.get());
+}
+
+bool StandardInputIs(const std::string& path) {
+    // A console or a pipe is never a file that a path opens.
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    Handle named(OpenPath(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    return input != nullptr && input != INVALID_HANDLE_VALUE && named.valid() &&
+           SameIdentity(input, named.get());
 }
 
 bool CreateFolders(const std::string& path, std::string* error) {

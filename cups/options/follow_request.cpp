@@ -25,6 +25,11 @@ std::string Named(const char* option, const char* value) {
     return std::string(option) + "=" + Shown(value);
 }
 
+// The PPD line that gives `option` the default `value`.
+std::string PpdLine(const char* option, const char* value) {
+    return std::string("the PPD's line *Default") + option + ": " + Shown(value);
+}
+
 // A whole decimal number, optionally negative, that fits 32 bits; nothing
 // else in the text.
 bool ParseSetting(const char* text, std::int32_t* value) {
@@ -48,7 +53,8 @@ bool ParseSettingChoice(const char* choice, std::int32_t* value) {
 }
 
 bool ReadMode(const char* job, const char* jobChoice, const std::string& ppdChoice,
-              FollowMode* mode, std::string* error) {
+              FollowRequest* request, std::string* error) {
+    FollowMode* mode = &request->mode;
     if (job != nullptr) {
         if (std::strcmp(job, kFollowAuto) == 0) {
             *mode = FollowMode::kAuto;
@@ -74,9 +80,13 @@ bool ReadMode(const char* job, const char* jobChoice, const std::string& ppdChoi
     } else if (Same(choice, kFollowPpdOff)) {
         *mode = FollowMode::kOff;
     } else {
-        *error = std::string(jobChoice != nullptr ? "" : "the PPD's default ") +
-                 Named(kFollowPpdOption, choice) + " is not " + kFollowPpdAuto + ", " +
-                 kFollowPpdManual + " or " + kFollowPpdOff;
+        const std::string problem = std::string(" is not ") + kFollowPpdAuto + ", " +
+                                    kFollowPpdManual + " or " + kFollowPpdOff;
+        if (jobChoice == nullptr) {
+            request->unusableDefault = PpdLine(kFollowPpdOption, choice) + problem;
+            return true;
+        }
+        *error = Named(kFollowPpdOption, choice) + problem;
         return false;
     }
     return true;
@@ -98,10 +108,17 @@ bool ReadCct(const char* job, const char* jobChoice, const std::string& ppdChoic
         return true;
     }
     if (!ParseSettingChoice(choice, &request->cct)) {
-        *error = std::string(jobChoice != nullptr ? "" : "the PPD's default ") +
-                 Named(kSettingPpdOption, choice) + " is not N or " + kCustomChoice + ".N, N " +
-                 kRange;
-        return false;
+        const std::string problem =
+            std::string(" is not N or ") + kCustomChoice + ".N, N " + kRange;
+        if (jobChoice != nullptr) {
+            *error = Named(kSettingPpdOption, choice) + problem;
+            return false;
+        }
+        // The queue's default setting counts in manual mode alone.
+        if (request->mode == FollowMode::kManual && request->unusableDefault.empty()) {
+            request->unusableDefault = PpdLine(kSettingPpdOption, choice) + problem;
+        }
+        return true;
     }
     request->hasCct = true;
     if (jobChoice != nullptr) {
@@ -136,7 +153,7 @@ bool ParseFollowRequest(const std::string& options, const PpdDefaults& defaults,
     const auto option = [&](const char* name) { return cupsGetOption(name, count, parsed); };
     FollowRequest result;
     const bool ok =
-        ReadMode(option(kFollowOption), option(kFollowPpdOption), defaults.follow, &result.mode,
+        ReadMode(option(kFollowOption), option(kFollowPpdOption), defaults.follow, &result,
                  error) &&
         ReadCct(option(kCctOption), option(kSettingPpdOption), defaults.setting, &result, error);
     result.grayOption =

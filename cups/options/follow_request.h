@@ -29,20 +29,28 @@ struct FollowRequest {
     // The job option that makes the job print gray ("ColorModel=KGray"), or
     // "" for a colour job.
     std::string grayOption;
+    // A default of the queue's PPD that the job would follow but that is
+    // malformed ("the PPD's line *DefaultMirrowenSetting: Custom.abc is
+    // not ..."), or "". A bad queue default must not stop every job: the
+    // pages then pass unchanged, with a WARNING of this text.
+    std::string unusableDefault;
 };
 
-// The defaults of the queue's PPD options, as the PPD marks them; empty
-// where the PPD has no such option.
+// The defaults of the queue's PPD options (ppd_defaults.h); empty where
+// the PPD has no such option.
 struct PpdDefaults {
-    std::string follow;      // MirrowenColorFollow
-    std::string setting;     // MirrowenSetting: N or Custom.N
-    std::string colorModel;  // ColorModel
+    std::string follow;      // MirrowenColorFollow, as its *Default line gives it
+    std::string setting;     // MirrowenSetting: N or Custom.N, as its *Default line gives it
+    std::string colorModel;  // ColorModel, as the PPD marks it
 };
 
 // Reads the request from the options text (as cupsParseOptions reads it)
 // over `defaults`. Returns false with `*error` naming the option and its
-// value (as Shown writes it) when a value is malformed. The PPD option
-// choices are read without regard to case, as CUPS marks them.
+// value (as Shown writes it) when a value of the job is malformed; a
+// malformed default that the job would follow (the mode where the job
+// gives none, the setting in manual mode where the job gives none) sets
+// unusableDefault instead. The PPD option choices are read without regard
+// to case, as CUPS marks them.
 bool ParseFollowRequest(const std::string& options, const PpdDefaults& defaults,
                         FollowRequest* request, std::string* error);
 

@@ -10,10 +10,11 @@
 
 namespace mirrowen_filter {
 
-// The marked defaults (ppdMarkDefaults) of MirrowenColorFollow,
-// MirrowenSetting (a custom default as Custom.N) and ColorModel in the PPD
-// at `path`. Returns false with `*error` saying why when the PPD cannot be
-// read.
+// The defaults of MirrowenColorFollow and MirrowenSetting in the PPD at
+// `path`, as their *Default lines give them (ParseFollowRequest judges
+// them), and the marked default (ppdMarkDefaults) of ColorModel. Returns
+// false with `*error` saying why when the PPD cannot be read, at once for
+// anything that is not a regular file (a FIFO, a device, a folder).
 bool ReadPpdDefaults(const std::string& path, PpdDefaults* defaults, std::string* error);
 
 }  // namespace mirrowen_filter

@@ -47,16 +47,28 @@ struct PageWork {
 
 class PageCopy {
 public:
-    PageCopy(RasterInput& in, RasterOutput& out, std::vector<std::uint8_t>& band)
-        : in_(in), out_(out), band_(band), groups_(kMaxBandLines) {}
+    PageCopy(RasterInput& in, RasterOutput& out, std::vector<std::uint8_t>& band,
+             const std::function<bool()>& cancelled)
+        : in_(in), out_(out), band_(band), groups_(kMaxBandLines), cancelled_(cancelled) {}
 
-    // Copies the page's lines; false with `*problem` set.
+    // Copies the page's lines; false with `*problem` set, or with
+    // stopped() true.
     bool Copy(const PageLayout& layout, const PageWork& work, std::string* problem) {
         return layout.lineBytes <= band_.size() ? CopyBands(layout, work, problem)
                                                 : CopyPieces(layout, work, problem);
     }
 
+    // Whether a copy stopped for a cancel.
+    bool stopped() const { return stopped_; }
+
 private:
+    // Whether the pass is told to stop; asked before each band or piece,
+    // so that it stops even where no read or write ever waits.
+    bool Cancelled() {
+        stopped_ = stopped_ || (cancelled_ && cancelled_());
+        return stopped_;
+    }
+
     struct Group {
         std::size_t offset;
         std::uint32_t count;
@@ -83,6 +95,9 @@ private:
         const std::size_t line = layout.lineBytes;
         std::uint64_t left = layout.lines;
         while (left > 0) {
+            if (Cancelled()) {
+                return false;
+            }
             std::size_t used = 0;
             std::size_t count = 0;
             while (left > 0 && count < groups_.size() && used + line <= band_.size()) {
@@ -124,6 +139,9 @@ private:
                 return false;
             }
             for (std::size_t done = 0; done < layout.lineBytes;) {
+                if (Cancelled()) {
+                    return false;
+                }
                 const std::size_t size = std::min(piece, layout.lineBytes - done);
                 if (!in_.ReadLine(band_.data(), size)) {
                     return ReadFailure(problem);
@@ -147,6 +165,8 @@ private:
     RasterOutput& out_;
     std::vector<std::uint8_t>& band_;
     std::vector<Group> groups_;
+    const std::function<bool()>& cancelled_;
+    bool stopped_ = false;
 };
 
 }  // namespace
@@ -204,6 +224,11 @@ PassResult CopyRasterPages(RasterInput& in, ByteSink& sink, const PassOptions& o
         cups_page_header2_t header;
         PageLayout layout;
         const unsigned page = result.pages + 1;
+        if (options.cancelled && options.cancelled()) {
+            result.cancelled = true;
+            result.error = "cancelled before " + PageText(page);
+            return result;
+        }
         const HeaderResult next = in.NextPage(&header, &layout);
         if (next == HeaderResult::kFailed) {
             result.error = "reading the header of " + PageText(page) + " failed";
@@ -211,14 +236,23 @@ PassResult CopyRasterPages(RasterInput& in, ByteSink& sink, const PassOptions& o
             return result;
         }
         if (next != HeaderResult::kPage) {
-            if (result.pages == 0) {
-                result.error = next == HeaderResult::kEnd ? "no pages found"
-                               : next == HeaderResult::kCutShort
-                                   ? "the stream ends inside the header of page 1"
-                                   : "the header of page 1 is malformed";
+            // A whole header that cannot be read is a page lost, on any
+            // page: never the end of the job.
+            if (next == HeaderResult::kMalformed) {
+                result.error = "the header of " + PageText(page) + " is malformed";
+                if (out != nullptr) {
+                    out->Flush();  // the pages before it, whole
+                }
                 return result;
             }
-            if (next != HeaderResult::kEnd) {
+            if (result.pages == 0) {
+                result.error = next == HeaderResult::kEnd
+                                   ? "no pages found"
+                                   : "the stream ends inside the header of page 1";
+                return result;
+            }
+            // After a page, fewer bytes than a header begin no page.
+            if (next == HeaderResult::kCutShort) {
                 result.trailingBytes = in.Drain();
                 result.readFailed = in.failed();
             }
@@ -232,7 +266,7 @@ PassResult CopyRasterPages(RasterInput& in, ByteSink& sink, const PassOptions& o
         if (out == nullptr) {
             out = std::make_unique<RasterOutput>(
                 sink, ChooseOutputForm(options.finalContentType, in.form()));
-            copy = std::make_unique<PageCopy>(in, *out, band);
+            copy = std::make_unique<PageCopy>(in, *out, band, options.cancelled);
             log("DEBUG: " + FormName(in.form()) + " in, " + FormName(out->form()) + " out");
         }
         const std::string unconverted = UnconvertedForm(header);
@@ -257,7 +291,9 @@ PassResult CopyRasterPages(RasterInput& in, ByteSink& sink, const PassOptions& o
         in.ReverseUnits(work.convert);
         out->ReverseUnits(work.convert);
         if (!copy->Copy(layout, work, &problem)) {
-            result.error = PageText(page) + " " + problem;
+            result.cancelled = copy->stopped();
+            result.error = result.cancelled ? "cancelled in " + PageText(page)
+                                            : PageText(page) + " " + problem;
             result.readFailed = in.failed();
             return result;
         }

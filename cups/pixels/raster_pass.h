@@ -50,16 +50,21 @@ struct PassOptions {
     JobSetting setting;                           // convert false: every page passes unchanged
     const char* finalContentType = nullptr;       // picks the output form (ChooseOutputForm)
     std::function<void(unsigned page)> pageDone;  // after each page written whole; may be empty
+    // Asked before each page and each band or piece of a line, however the
+    // bytes come and go: true stops the pass (a cancel). May be empty.
+    std::function<bool()> cancelled;
 };
 
 struct PassResult {
     bool ok = false;     // every page written, the stream ended where a header was due
     unsigned pages = 0;  // pages written whole
     std::string error;   // what failed, when !ok
-    // Bytes after the last page that begin no page (a header cut short or
-    // malformed); they are read and left out.
+    // Bytes after the last page that begin no page (fewer than a header);
+    // they are read and left out. A whole header that is malformed fails
+    // the pass, after the first page as on it.
     std::uint64_t trailingBytes = 0;
     bool readFailed = false;  // the error is the input's: a read failed
+    bool cancelled = false;   // options.cancelled stopped it; `error` says where
 };
 
 // Copies every page of `in` (opened) to `sink`, in the form that

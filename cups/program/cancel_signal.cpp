@@ -39,7 +39,19 @@ bool InstallCancelHandling() {
            sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGPIPE, &ignore, nullptr) == 0;
 }
 
-bool CancelRequested() { return g_cancelled != 0; }
+bool CancelRequested() {
+    if (g_cancelled != 0) {
+        return true;
+    }
+    // Held back outside the waits, a SIGTERM stays pending until one lets
+    // it in: a file or a device never makes the filter wait, so it is
+    // looked for here as well.
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGTERM) == 1) {
+        g_cancelled = 1;
+    }
+    return g_cancelled != 0;
+}
 
 WaitResult WaitForDescriptor(int fd, bool forWriting) {
     const sigset_t mask = WaitMask();

@@ -68,6 +68,11 @@ bool ChooseSetting(const FilterCommandLine& line, JobSetting* setting) {
         WriteMessage("ERROR: " + error);
         return false;
     }
+    if (!request.unusableDefault.empty()) {
+        WriteMessage("WARNING: " + request.unusableDefault + "; the pages pass unchanged");
+        setting->convert = false;
+        return true;
+    }
     std::vector<std::string> messages;
     ReadJobSetting(request, setting, &messages);
     for (const std::string& message : messages) {
@@ -109,6 +114,7 @@ int Run(int argc, const char* const* argv) {
     if (!ChooseSetting(line, &options.setting)) {
         return 1;
     }
+    options.cancelled = CancelRequested;
     const char* finalType = std::getenv("FINAL_CONTENT_TYPE");
     options.finalContentType = finalType;
     if (CountsPages(std::getenv("CONTENT_TYPE"), finalType)) {
@@ -117,7 +123,9 @@ int Run(int argc, const char* const* argv) {
 
     int inputFd = STDIN_FILENO;
     if (!line.inputPath.empty()) {
-        inputFd = open(line.inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without waiting: a FIFO waits for its writer in the reads, where
+        // a cancel is let in, not in the open.
+        inputFd = open(line.inputPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (inputFd < 0) {
             return Fail("cannot open " + Shown(line.inputPath) + ": " + std::strerror(errno));
         }
@@ -134,7 +142,7 @@ int Run(int argc, const char* const* argv) {
                     StreamProblem(source.state(), "reading"));
     }
     const PassResult pass = CopyRasterPages(input, sink, options, WriteMessage);
-    if (source.state().cancelled || sink.state().cancelled) {
+    if (pass.cancelled || source.state().cancelled || sink.state().cancelled) {
         WriteMessage("DEBUG: cancelled after " + std::to_string(pass.pages) + " page(s)");
         return 1;
     }

@@ -182,15 +182,34 @@ void BitmapSeeds(SeedWriter& seeds) {
     for (const Case& c : cases) {
         Write(seeds, c.name, c.selector, mirrowen_test::Bitmap(c.width, c.height, c.form));
     }
-    // RLE8 data that moves, ends a line early and ends the bitmap early,
-    // over the data of a plain RLE8 file of the same size.
-    const BitmapForm rle = form(40, 8, 1, 256);
-    Bytes moving = mirrowen_test::Bitmap(6, 4, rle);
-    const Bytes codes = {2, 5, 0, 2, 1, 1, 1, 7, 0, 0, 3, 9, 0, 1};
-    const std::size_t at = mirrowen_test::PixelOffset(rle);
-    std::fill(moving.begin() + static_cast<std::ptrdiff_t>(at), moving.end(), 0);
-    std::copy(codes.begin(), codes.end(), moving.begin() + static_cast<std::ptrdiff_t>(at));
-    Write(seeds, "bitmap_rle8_moves", kBitmap, moving);
+    // RLE codes of a 6 x 4 image over the data of a plain RLE file of the
+    // same size, the rest of it 0.
+    const BitmapForm rle8 = form(40, 8, 1, 256);
+    const BitmapForm rle4 = form(40, 4, 2, 16);
+    auto coded = [](const BitmapForm& f, const Bytes& codes) {
+        Bytes file = mirrowen_test::Bitmap(6, 4, f);
+        const std::size_t at = mirrowen_test::PixelOffset(f);
+        if (at + codes.size() > file.size()) {
+            throw std::runtime_error("the RLE codes are longer than the file's data");
+        }
+        std::fill(file.begin() + static_cast<std::ptrdiff_t>(at), file.end(), 0);
+        std::copy(codes.begin(), codes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+        return file;
+    };
+    // Moves, an early end of line and an early end of the bitmap.
+    Write(seeds, "bitmap_rle8_moves", kBitmap,
+          coded(rle8, {2, 5, 0, 2, 1, 1, 1, 7, 0, 0, 3, 9, 0, 1}));
+    // An absolute run to the row's very end, which fits, and damaged data:
+    // absolute runs past a row's end, moves past it and past the last row.
+    Write(seeds, "bitmap_rle8_run_to_the_row_end", kBitmap,
+          coded(rle8, {0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 0, 1}));
+    Write(seeds, "bitmap_rle8_absolute_run_past_the_row", kBitmap,
+          coded(rle8, {2, 5, 0, 5, 1, 2, 3, 4, 5, 0, 0, 1}));
+    Write(seeds, "bitmap_rle4_absolute_run_past_the_row", kBitmap | kPipe | PipePieces(1),
+          coded(rle4, {0, 7, 0x12, 0x34, 0x56, 0x70, 0, 1}));
+    Write(seeds, "bitmap_rle8_move_past_the_row", kBitmap, coded(rle8, {4, 1, 0, 2, 3, 0, 0, 1}));
+    Write(seeds, "bitmap_rle8_move_past_the_last_row", kBitmap,
+          coded(rle8, {0, 2, 0, 4, 0, 1}));
 }
 
 #if MIRROWEN_FUZZ_PNG
@@ -210,7 +229,10 @@ void AppendPng(png_structp png, png_bytep data, png_size_t size) {
     out->insert(out->end(), data, data + size);
 }
 
-Bytes Png(const PngForm& form, png_uint_32 width, png_uint_32 height) {
+// `exif` is the data of the eXIf chunks; `exifAfter`, when not empty, that
+// of the one after the pixels.
+Bytes Png(const PngForm& form, png_uint_32 width, png_uint_32 height, const Bytes& exif = kExif,
+          const Bytes& exifAfter = {}) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -251,8 +273,8 @@ Bytes Png(const PngForm& form, png_uint_32 width, png_uint_32 height) {
         png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);
         png_set_gAMA_fixed(png, info, 45455);
         png_set_cHRM_fixed(png, info, 31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000);
-        png_set_eXIf_1(png, info, static_cast<png_uint_32>(kExif.size()),
-                       const_cast<png_bytep>(kExif.data()));
+        png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()),
+                       const_cast<png_bytep>(exif.data()));
     }
     png_write_info(png, info);
     const int passes = png_set_interlace_handling(png);
@@ -267,8 +289,9 @@ Bytes Png(const PngForm& form, png_uint_32 width, png_uint_32 height) {
         }
     }
     if (form.exifAfter) {
-        png_set_eXIf_1(png, end, static_cast<png_uint_32>(kExif.size()),
-                       const_cast<png_bytep>(kExif.data()));
+        const Bytes& data = exifAfter.empty() ? exif : exifAfter;
+        png_set_eXIf_1(png, end, static_cast<png_uint_32>(data.size()),
+                       const_cast<png_bytep>(data.data()));
     }
     png_write_end(png, end);
     png_destroy_info_struct(png, &end);
@@ -304,6 +327,27 @@ void PngSeeds(SeedWriter& seeds) {
     for (const PngForm& form : forms) {
         Write(seeds, form.name, form.selector, Png(form, 13, 9));
     }
+    // Exif data larger than a JPEG marker holds (its orientation goes alone),
+    // after the pixels, read as libpng reads and by the look-ahead, and from
+    // a pipe.
+    Bytes large = kExif;
+    large.resize(70000);
+    for (std::size_t i = kExif.size(); i < large.size(); ++i) {
+        large[i] = Pattern(i);
+    }
+    const PngForm after = {"", PNG_COLOR_TYPE_RGB, 8, false, false, false, true, kPng};
+    Write(seeds, "png_rgb_large_exif_after", kPng, Png(after, 13, 9, large));
+    Write(seeds, "png_rgb_large_exif_after_first", kPng | kMetadataFirst,
+          Png(after, 13, 9, large));
+    Write(seeds, "png_rgb_large_exif_after_piped", kPng | kPipe | PipePieces(3),
+          Png(after, 13, 9, large));
+    // An eXIf chunk before the pixels that holds no TIFF data (43 where 42
+    // belongs), and Exif data after them: the first chunk is the file's,
+    // with the look-ahead too, which must not take the later one.
+    Bytes damaged = kExif;
+    damaged[3] = 43;
+    const PngForm both = {"", PNG_COLOR_TYPE_RGB, 8, false, false, true, true, kPng};
+    Write(seeds, "png_rgb_damaged_exif_then_exif_after", kPng, Png(both, 13, 9, damaged, kExif));
 }
 #endif
 

@@ -108,6 +108,10 @@ void PathConvertSeeds(SeedWriter& seeds) {
     Bytes trailing = Bitmap(2, 2);
     trailing.insert(trailing.end(), 7, 0xEE);
     seeds.Write(t, "2x2_trailing", trailing);
+    // Padding after the rows that the file's size counts, and a size past the end.
+    const Bytes padded = mirrowen_test::Padded(Bitmap(5, 3), 2);
+    seeds.Write(t, "5x3_counted_padding", padded);
+    seeds.Write(t, "5x3_size_past_the_end", mirrowen_test::CutTo(padded, padded.size() - 1));
     Bytes cut = Bitmap(4, 2);
     cut.resize(cut.size() - 5);
     seeds.Write(t, "4x2_cut", cut);

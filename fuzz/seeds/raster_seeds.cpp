@@ -5,6 +5,7 @@
 // and faults that the pass tells apart.
 #include <cups/raster.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -86,6 +87,30 @@ Bytes MalformedSecondHeader(const RasterPage& first, const RasterPage& second, c
     return stream;
 }
 
+// A 32-bit header field's bytes: big-endian as PWG raster holds them, or
+// in the machine's order as libcups writes CUPS raster.
+Bytes BigEndian(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+Bytes Native(std::uint32_t value) {
+    Bytes bytes(sizeof value);
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+
+// The pages as a stream of `mode` whose header of page `page` (1 the
+// second) holds `bytes` from `offset` on.
+Bytes WithLaterHeader(const std::vector<RasterPage>& pages, cups_mode_t mode, std::size_t page,
+                      std::size_t offset, const Bytes& bytes) {
+    Bytes stream = mirrowen_test::WriteRaster(pages, mode);
+    const std::vector<RasterPage> before(pages.begin(),
+                                         pages.begin() + static_cast<std::ptrdiff_t>(page));
+    const std::size_t at = mirrowen_test::WriteRaster(before, mode).size() + offset;
+    std::copy(bytes.begin(), bytes.end(), stream.begin() + static_cast<std::ptrdiff_t>(at));
+    return stream;
+}
+
 }  // namespace
 
 void RasterPassSeeds(SeedWriter& seeds) {
@@ -143,6 +168,24 @@ void RasterPassSeeds(SeedWriter& seeds) {
           MalformedSecondHeader(two[0], two[1], CUPS_RASTER_WRITE_PWG));
     Write(seeds, "cups_v3_header_malformed", Option(0, kNoFinalType, kWhole),
           MalformedSecondHeader(two[0], two[1], CUPS_RASTER_WRITE));
+    // Whole headers after page 1 that cannot be read, valid pages after
+    // them: lines of 1 byte at 24 bits per pixel, no lines, an Apple page
+    // of no bits per pixel; and an Apple header cut short after a page.
+    const std::vector<RasterPage> three = Pages({"srgb_8", "srgb_8", "sgray_8"}, 12, 4);
+    const std::size_t bytesPerLine = offsetof(cups_page_header2_t, cupsBytesPerLine);
+    Write(seeds, "pwg_second_header_lines_of_one_byte", Option(1, kPwgFinal, kWhole),
+          WithLaterHeader(three, CUPS_RASTER_WRITE_PWG, 1, bytesPerLine, BigEndian(1)));
+    const std::size_t height = offsetof(cups_page_header2_t, cupsHeight);
+    Write(seeds, "pwg_third_header_no_lines", Option(0, kAppleFinal, kFiveBytes),
+          WithLaterHeader(three, CUPS_RASTER_WRITE_PWG, 2, height, BigEndian(0)));
+    Write(seeds, "cups_v2_second_header_lines_of_one_byte", Option(2, kCupsFinal, kOneByte),
+          WithLaterHeader(three, CUPS_RASTER_WRITE_COMPRESSED, 1, bytesPerLine, Native(1)));
+    Write(seeds, "apple_second_header_no_bits", Option(3, kAppleFinal, kWhole),
+          WithLaterHeader(three, CUPS_RASTER_WRITE_APPLE, 1, 0, Bytes{0}));
+    const Bytes apple2 = mirrowen_test::WriteRaster({three[0], three[1]}, CUPS_RASTER_WRITE_APPLE);
+    const Bytes apple3 = mirrowen_test::WriteRaster(three, CUPS_RASTER_WRITE_APPLE);
+    Write(seeds, "apple_third_header_cut", Option(0, kPwgFinal, kLargePieces),
+          Bytes(apple3.begin(), apple3.begin() + static_cast<std::ptrdiff_t>(apple2.size() + 20)));
     Write(seeds, "pwg_no_pages", Option(0, kNoFinalType, kWhole),
           mirrowen_test::WriteRaster({}, CUPS_RASTER_WRITE_PWG));
     // A page that Apple raster cannot hold: no vertical resolution.

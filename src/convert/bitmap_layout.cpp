@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The bitmap header fields read here are those of the Windows bitmap file
-// format: the 14-byte file header (mark "BM", pixel data offset at 10), then
-// an information header whose first 32-bit number is its own size.
+// format: the 14-byte file header (mark "BM", the file's size at 2, pixel
+// data offset at 10), then an information header whose first 32-bit number
+// is its own size.
 #include "convert/bitmap_layout.h"
+
+#include <algorithm>
 
 #include "byte_order.h"
 #include "convert/row_layout.h"
@@ -13,6 +16,7 @@ namespace {
 
 constexpr std::size_t kFileHeaderBytes = 14;
 // Offsets in the file.
+constexpr std::size_t kFileSizeAt = 2;
 constexpr std::size_t kPixelOffsetAt = 10;
 constexpr std::size_t kHeaderSizeAt = 14;
 constexpr std::size_t kWidthAt = 18;
@@ -132,6 +136,14 @@ BitmapLayout PlaceBitmapPixels(BitmapLayout layout, const std::uint8_t* head,
     }
     if (sizeKnown && layout.keptBytes > size) {
         return Refused(layout, BitmapVerdict::kRowsCut);
+    }
+    // Bytes after them that the file's size counts go along, so that the
+    // size written with the header stays true; a size past the end of the
+    // file counts those the file has.
+    layout.carriedEnd = layout.keptBytes;
+    const std::uint64_t sizeField = layout.marked ? ReadUint32Le(head + kFileSizeAt) : 0;
+    if (sizeField > layout.keptBytes) {
+        layout.carriedEnd = sizeKnown ? std::min(sizeField, size) : sizeField;
     }
     layout.verdict = BitmapVerdict::kConverted;
     return layout;

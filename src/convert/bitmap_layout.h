@@ -49,7 +49,12 @@ struct BitmapLayout {
     std::uint64_t pixelOffset = 0;     // where the first (bottom) row starts
     std::int32_t rowBytes = 0;         // 3 x width rounded up to a multiple of 4
     std::uint64_t rowsEnd = 0;         // just after the last row (the pixel data's end)
-    std::uint64_t keptBytes = 0;       // bytes of the file the destination gets
+    std::uint64_t keptBytes = 0;       // bytes the destination gets, which the file must have
+    // Beyond keptBytes the destination gets the file's bytes up to here, as
+    // many as the file has: the bytes after the rows that the file header's
+    // size (offset 2) counts, as some writers add, so that the size stays
+    // true; keptBytes when it counts none.
+    std::uint64_t carriedEnd = 0;
     bool profileEmbedded = false;      // a 124-byte header's profile is the profile itself,
     std::uint64_t profileStart = 0;    // not a file name; where a profile lies in the
     std::uint64_t profileEnd = 0;      // file, 0 and 0 for none
@@ -67,9 +72,10 @@ struct BitmapLayout {
 // pixel data offset (offset 10) lies at or after the end of the information
 // header and not beyond the file. The destination then gets the file's bytes
 // up to the end of the rows, and beyond them up to the end of a colour
-// profile that a 124-byte header places there (embedded or linked). A file
-// without the mark is not examined: its rows start at byte 54.
-// A size that is known must hold every byte the destination gets.
+// profile that a 124-byte header places there (embedded or linked), and on
+// up to carriedEnd. A file without the mark is not examined: its rows
+// start at byte 54. A size that is known must hold every byte up to
+// keptBytes, and bounds carriedEnd.
 BitmapLayout ExamineBitmap(const std::uint8_t* head, std::size_t headBytes,
                            std::int64_t fileBytes) noexcept;
 
@@ -90,9 +96,10 @@ BitmapLayout ReadBitmapHeader(const std::uint8_t* head, std::size_t headBytes,
 // negative) against the maximum, then places the pixel data after the pixel
 // data offset: rows of `bitsPerPixel` each, rounded up to whole 32-bit words
 // (`rowBytes`), or, with `compressedBytes` from 0 up, that many bytes. A
-// 124-byte header's colour profile is placed as above, and a known file size
-// must hold every byte kept. Gives kSizeRefused, kPixelsInsideHeaders,
-// kPixelsBeyondFile, kProfileOverlapsPixels, kRowsCut or kConverted.
+// 124-byte header's colour profile is placed as above, a known file size
+// must hold every byte kept, and carriedEnd is set from the file header's
+// size. Gives kSizeRefused, kPixelsInsideHeaders, kPixelsBeyondFile,
+// kProfileOverlapsPixels, kRowsCut or kConverted.
 BitmapLayout PlaceBitmapPixels(BitmapLayout layout, const std::uint8_t* head,
                                std::uint64_t headersEnd, std::uint32_t bitsPerPixel,
                                std::int64_t compressedBytes = -1) noexcept;

@@ -4,11 +4,12 @@
 // The file's first bytes say what it is (convert/bitmap_layout.h); a file
 // that cannot be converted exactly is refused before any storage is
 // obtained. The file is held once: one buffer takes the bytes that the
-// destination gets as they lie in the file (headers, colour table, rows and
-// a colour profile after them), the rows are converted in place, and the
-// buffer is written out. The destination is opened only after the whole
-// source has been read and converted, so no earlier failure creates or
-// empties it. Reads and writes go in pieces of a bounded size.
+// destination gets as they lie in the file (headers, colour table, rows, a
+// colour profile after them, and bytes after the rows that the file's size
+// counts), the rows are converted in place, and the buffer is written out.
+// The destination is opened only after the whole source has been read and
+// converted, so no earlier failure creates or empties it. Reads and writes
+// go in pieces of a bounded size.
 #include "convert/path_convert.h"
 
 #include <algorithm>
@@ -140,15 +141,19 @@ std::int32_t ConvertBitmapFile(const char* srcBmppath, const char* dstBmppath, R
     if (layout.verdict != BitmapVerdict::kConverted) {
         return MIRROWEN_FAILED;
     }
-    const std::uint64_t fileBytes = layout.keptBytes;
-    const Bytes image = ObtainBytes(fileBytes);
+    // Every byte up to keptBytes, then those up to carriedEnd that the file
+    // has (all of them when its size is known).
+    const Bytes image = ObtainBytes(layout.carriedEnd);
     if (image == nullptr) {
         return MIRROWEN_FAILED;
     }
-    const auto fromHead = static_cast<std::size_t>(std::min<std::uint64_t>(headBytes, fileBytes));
+    const auto fromHead =
+        static_cast<std::size_t>(std::min<std::uint64_t>(headBytes, layout.carriedEnd));
     std::memcpy(image.get(), head, fromHead);
-    const std::uint64_t rest = fileBytes - fromHead;
-    if (ReadPieces(source.get(), image.get() + fromHead, rest, pieceBytes) != rest) {
+    const std::uint64_t rest = layout.carriedEnd - fromHead;
+    const std::uint64_t got = ReadPieces(source.get(), image.get() + fromHead, rest, pieceBytes);
+    const std::uint64_t fileBytes = fromHead + got;
+    if (std::ferror(source.get()) != 0 || fileBytes < layout.keptBytes) {
         return MIRROWEN_FAILED;
     }
     // In place: the pass writes only the pixel bytes it has read, so the

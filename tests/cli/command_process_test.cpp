@@ -63,6 +63,34 @@ TEST(CommandProcessTest, PipesCarryOnlyTheImage) {
         << text;
 }
 
+// Standard input redirected from the output file, by either of its names,
+// is refused as a named input that is the output is: the file stays.
+TEST(CommandProcessTest, StandardInputThatIsTheOutputIsRefused) {
+    ScratchDirectory dir;
+    const std::string in = dir.File("in.bmp");
+    ASSERT_EQ(Shell(kMirrowen + " chart -q " + Quoted(in)), 0);
+    const std::string link = dir.File("link.bmp");
+    ASSERT_EQ(::link(in.c_str(), link.c_str()), 0);
+    const Bytes before = FileBytes(in);
+    const std::string err = dir.File("err.txt");
+    for (const std::string& out : {in, link}) {
+        SCOPED_TRACE(out);
+        EXPECT_EQ(Shell(kMirrowen + " convert --cct 5000 - " + Quoted(out) + " < " + Quoted(in) +
+                        " 2> " + Quoted(err)),
+                  1);
+        const Bytes said = FileBytes(err);
+        EXPECT_EQ(std::string(said.begin(), said.end()),
+                  "mirrowen convert: cannot convert standard input to " + Quoted(out) +
+                      ": the output is the input file itself; write to another file\n");
+        EXPECT_EQ(FileBytes(in), before);
+    }
+    // The same redirect to another file converts.
+    const std::string other = dir.File("out.bmp");
+    EXPECT_EQ(Shell(kMirrowen + " convert -q --cct 5000 - " + Quoted(other) + " < " + Quoted(in)),
+              0);
+    EXPECT_EQ(FileBytes(other), ConvertedChartFile(5000, {1, 1, 1}));
+}
+
 // Standard error on a pseudo-terminal: the bar is drawn and redrawn.
 TEST(CommandProcessTest, ProgressBarOnATerminal) {
     ScratchDirectory dir;

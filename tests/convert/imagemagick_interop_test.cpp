@@ -5,6 +5,7 @@
 // form that the library does not convert is refused with nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "mirrowen.h"
 #include "scratch_directory.h"
+#include "test_bitmap.h"
 
 #ifndef MIRROWEN_CONVERT_TOOL
 #error "MIRROWEN_CONVERT_TOOL names ImageMagick's convert"
@@ -62,6 +64,8 @@ struct ToolForm {
 struct InteropCase {
     ToolForm form;
     std::int32_t width;
+    // Bytes after the rows that the file's size counts, as some writers add.
+    std::uint32_t padding = 0;
 };
 
 void PrintTo(const InteropCase& c, std::ostream* os) { *os << c.form.name << "_" << c.width; }
@@ -101,16 +105,29 @@ TEST_P(ImageMagickInteropTest, ConvertReadsBackTheConvertedPixels) {
     EXPECT_EQ(Le(bitmap, 22, 4), static_cast<std::uint32_t>(kHeight));
     EXPECT_EQ(Le(bitmap, 28, 2), form.bitsPerPixel);
 
+    const std::uint32_t padding = GetParam().padding;
+    if (padding > 0) {
+        // Padded after its rows, the size counting it: still read by convert.
+        mirrowen_test::WriteBytes(source, mirrowen_test::Padded(bitmap, padding));
+        ASSERT_TRUE(RunConvert(Quoted(source) + " -depth 8 rgb:" + Quoted(readBack)));
+    }
+    const Bytes input = mirrowen_test::ReadBytes(source).value_or(Bytes{});
+
     RgbTriple factors = {0.5, 0.75, 0.25};
     const std::int32_t result = BmpPathConvert(source.c_str(), converted.c_str(), &factors, 0);
     if (!form.converted) {
         EXPECT_EQ(result, -1);
         EXPECT_FALSE(std::filesystem::exists(converted));
-        EXPECT_EQ(mirrowen_test::ReadBytes(source), bitmap);
+        EXPECT_EQ(mirrowen_test::ReadBytes(source), input);
         return;
     }
     ASSERT_EQ(result, 0);
-    EXPECT_EQ(mirrowen_test::ReadBytes(converted).value_or(Bytes{}).size(), bitmap.size());
+    // Every byte after the rows stays, and the size in the header is the
+    // file's.
+    const Bytes output = mirrowen_test::ReadBytes(converted).value_or(Bytes{});
+    ASSERT_EQ(output.size(), input.size());
+    EXPECT_EQ(Le(output, 2, 4), output.size());
+    EXPECT_TRUE(std::equal(output.end() - padding, output.end(), input.end() - padding));
 
     ASSERT_TRUE(RunConvert(Quoted(converted) + " -depth 8 rgb:" + Quoted(readBack)));
     const Bytes rgb = mirrowen_test::ReadBytes(readBack).value_or(Bytes{});
@@ -127,7 +144,8 @@ TEST_P(ImageMagickInteropTest, ConvertReadsBackTheConvertedPixels) {
 }
 
 // Its default form (a 124-byte header), the old 40-byte form, and a 32-bit
-// bitmap with alpha; each with an unpadded width and a padded one.
+// bitmap with alpha; each with an unpadded width and a padded one, and with
+// two bytes after its rows.
 const ToolForm kForms[] = {
     {"default_v5", "-type TrueColor ", 124, 24, true},
     {"bmp3", "-type TrueColor BMP3:", 40, 24, true},
@@ -140,14 +158,17 @@ std::vector<InteropCase> Cases() {
         for (std::int32_t width : {4, 5}) {
             cases.push_back({form, width});
         }
+        cases.push_back({form, 5, 2});
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ImageMagickInteropTest, ::testing::ValuesIn(Cases()),
                          [](const auto& testCase) {
-                             return std::string(testCase.param.form.name) + "_width_" +
-                                    std::to_string(testCase.param.width);
+                             const InteropCase& c = testCase.param;
+                             return std::string(c.form.name) + "_width_" +
+                                    std::to_string(c.width) +
+                                    (c.padding > 0 ? "_padded" : "");
                          });
 
 }  // namespace

@@ -3,11 +3,19 @@
 // bytes, and what becomes of the destination on every failure.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#endif
+
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mirrowen.h"
@@ -219,11 +227,16 @@ std::vector<PathCase> FormCases() {
         {"v5_bytes_after_the_profile_dropped", mirrowen_test::Appended(embeddedFile, 9),
          Source::kFile, Destination::kFresh, kMixed, 0, 0, kMixed,
          mirrowen_test::Converted(embeddedFile, embedded, 0.5, 0.25, 0.75)},
+        // The copy after the rows that the header does not point at is
+        // still counted by the file's size: it stays.
         {"v5_profile_before_the_rows", profileInTableFile, Source::kFile, Destination::kFresh,
          kMixed, 0, 0, kMixed,
-         mirrowen_test::CutTo(
-             mirrowen_test::Converted(profileInTableFile, profileInTable, 0.5, 0.25, 0.75),
-             profileInTableFile.size() - 8)},
+         mirrowen_test::Converted(profileInTableFile, profileInTable, 0.5, 0.25, 0.75)},
+        {"v5_bytes_after_the_profile_counted_by_the_size",
+         mirrowen_test::Padded(embeddedFile, 5), Source::kFile, Destination::kFresh, kMixed, 0, 0,
+         kMixed,
+         mirrowen_test::Converted(mirrowen_test::Padded(embeddedFile, 5), embedded, 0.5, 0.25,
+                                  0.75)},
         // Without the mark the header is not examined: rows from byte 54.
         {"unmarked_rows_from_54", unmarked, Source::kFile, Destination::kFresh, kMixed, 0, 0,
          kMixed, mirrowen_test::Converted(mirrowen_test::CutTo(unmarked, 54 + 16 * 3), 0.5, 0.25,
@@ -257,6 +270,14 @@ std::vector<PathCase> Cases() {
     const Bytes fourByTwo = Bitmap(4, 2);
     const Bytes fiveByThree = Bitmap(5, 3);
     const Bytes wide = Bitmap(100000, 1);
+    // Two bytes of padding after the rows, counted by the size at offset 2.
+    const Bytes padded = mirrowen_test::Padded(fiveByThree, 2);
+    Bytes paddedConverted = ConvertedMixed(fiveByThree);
+    paddedConverted[2] = static_cast<std::uint8_t>(fiveByThree.size() + 2);
+    paddedConverted.insert(paddedConverted.end(), padded.end() - 2, padded.end());
+    Bytes smallSize = fiveByThree;
+    smallSize[2] = 54;  // the size of the headers alone
+    smallSize[3] = 0;
     std::vector<PathCase> cases = {
         {"unpadded_round_trip", fourByTwo, Source::kFile, Destination::kFresh, kOnes, 0, 0, kOnes,
          fourByTwo},
@@ -278,6 +299,19 @@ std::vector<PathCase> Cases() {
          ConvertedMixed(Bitmap(7, 3))},
         {"trailing_bytes_dropped", mirrowen_test::Appended(fiveByThree, 7), Source::kFile,
          Destination::kFresh, kMixed, 0, 0, kMixed, ConvertedMixed(fiveByThree)},
+        // Bytes after the rows that the file's size counts (offset 2), as
+        // some writers pad files, are carried over: the size stays true.
+        {"padding_counted_by_the_size_kept", padded, Source::kFile, Destination::kFresh, kMixed,
+         0, 0, kMixed, paddedConverted},
+        {"bytes_past_the_counted_padding_dropped", mirrowen_test::Appended(padded, 3),
+         Source::kFile, Destination::kFresh, kMixed, 0, 0, kMixed, paddedConverted},
+        // A size past the end of the file: the bytes the file has, so the
+        // output's size is as true as the input's.
+        {"size_past_the_end_keeps_what_there_is", mirrowen_test::CutTo(padded, padded.size() - 1),
+         Source::kFile, Destination::kFresh, kMixed, 0, 0, kMixed,
+         mirrowen_test::CutTo(paddedConverted, padded.size() - 1)},
+        {"size_smaller_than_the_rows_keeps_the_rows", smallSize, Source::kFile,
+         Destination::kFresh, kMixed, 0, 0, kMixed, ConvertedMixed(smallSize)},
         {"existing_destination_replaced", Bitmap(1, 1), Source::kFile, Destination::kExisting,
          kMixed, 0, 0, kMixed, ConvertedMixed(Bitmap(1, 1))},
         {"zero_width_header_only", HeaderAnd(0, 3, 10), Source::kFile, Destination::kFresh, kOnes,
@@ -358,6 +392,38 @@ TEST(PathConvertTest, NullPathsFail) {
     EXPECT_EQ(factors.red, 0.0);
     EXPECT_FALSE(fs::exists(destination));
 }
+
+#ifndef _WIN32
+// From a FIFO, whose size is not known: the bytes that the file's size
+// counts after the rows as far as the writer sends them.
+TEST(PathConvertTest, FifoGivesTheCountedBytesItHas) {
+    const Bytes padded = mirrowen_test::Padded(Bitmap(5, 3), 2);
+    for (const std::size_t sent : {padded.size(), padded.size() - 1}) {
+        SCOPED_TRACE(sent);
+        ScratchDirectory dir;
+        const std::string fifo = dir.File("fifo.bmp");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::thread writer([&fifo, &padded, sent] {
+            // A reader that stops early gives a failed write, not SIGPIPE.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            std::FILE* file = std::fopen(fifo.c_str(), "wb");
+            if (file != nullptr) {
+                std::fwrite(padded.data(), 1, sent, file);
+                std::fclose(file);
+            }
+        });
+        RgbTriple factors = kMixed;
+        const std::string out = dir.File("out.bmp");
+        EXPECT_EQ(BmpPathConvert(fifo.c_str(), out.c_str(), &factors, 0), 0);
+        writer.join();
+        EXPECT_EQ(mirrowen_test::ReadBytes(out),
+                  mirrowen_test::CutTo(ConvertedMixed(padded), sent));
+    }
+}
+#endif
 
 #ifdef __linux__
 std::size_t OpenDescriptors() {

@@ -7,16 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -124,9 +128,30 @@ public:
         return false;
     }
 
+    // Reads standard error until `text` has come, for at most `limit`;
+    // false if it has not come by then, or the filter ended first.
+    bool WaitForMessage(const std::string& text, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (seen_.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd entry = {err_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+                return false;
+            }
+            char buffer[4096];
+            const ssize_t got = read(err_, buffer, sizeof buffer);
+            if (got <= 0) {
+                return false;
+            }
+            seen_.append(buffer, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+
     // Everything written to standard error (after the end).
     std::string Messages() {
-        std::string text;
+        std::string text = seen_;
         char buffer[4096];
         ssize_t got;
         while ((got = read(err_, buffer, sizeof buffer)) > 0) {
@@ -138,6 +163,7 @@ public:
 private:
     pid_t pid_ = -1;
     int err_ = -1;
+    std::string seen_;  // read by WaitForMessage
 };
 
 // AddressSanitizer's own memory (its shadow, also of the line buffers that
@@ -276,7 +302,8 @@ struct RefusalCase {
     Bytes input;
     std::string options;
     const char* finalType;
-    std::string error;  // the start of the ERROR line
+    std::string error;      // the start of the ERROR line
+    std::size_t pages = 0;  // the whole pages written before it
 };
 
 // Test names show the case, not its bytes.
@@ -296,9 +323,15 @@ TEST_P(FilterRefusals, FailWithAnErrorLineAndNoPages) {
     EXPECT_EQ(filter.Wait(), 1);
     const std::string messages = filter.Messages();
     EXPECT_NE(messages.find(std::string("ERROR: ") + c.error), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("WARNING:"), std::string::npos) << messages;
     std::vector<RasterPage> pages;
-    EXPECT_FALSE(mirrowen_test::ReadRaster(*mirrowen_test::ReadBytes(output), &pages) &&
-                 !pages.empty());
+    const bool read = mirrowen_test::ReadRaster(*mirrowen_test::ReadBytes(output), &pages);
+    if (c.pages == 0) {
+        EXPECT_FALSE(read && !pages.empty());
+    } else {
+        EXPECT_TRUE(read);
+        EXPECT_EQ(pages.size(), c.pages);
+    }
     EXPECT_TRUE(TemporaryEmpty());
 }
 
@@ -344,6 +377,20 @@ Bytes MalformedFirstHeader() {
     return stream;
 }
 
+// Three PWG pages, the second header's lines of 1 byte, which is no whole
+// pixel: a page that cannot be read, and a valid one after it.
+Bytes MalformedSecondOfThree() {
+    const std::vector<RasterPage> pages = {mirrowen_test::PatternPage("srgb_8", 64, 16, 1),
+                                           mirrowen_test::PatternPage("srgb_8", 64, 16, 2),
+                                           mirrowen_test::PatternPage("srgb_8", 64, 16, 3)};
+    Bytes stream = mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG);
+    const std::size_t at = mirrowen_test::WriteRaster({pages[0]}, CUPS_RASTER_WRITE_PWG).size() +
+                           offsetof(cups_page_header2_t, cupsBytesPerLine);
+    const std::uint8_t one[] = {0, 0, 0, 1};  // big-endian, as PWG raster is
+    std::copy(std::begin(one), std::end(one), stream.begin() + static_cast<std::ptrdiff_t>(at));
+    return stream;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, FilterRefusals,
     testing::Values(RefusalCase{"MalformedSetting", OnePage(), Option(kCctOption, "abc"),
@@ -369,7 +416,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "the header of page 1 cannot be written as Apple raster so that "
                                 "it reads back alike"},
         RefusalCase{"PageCutShort", Cut(OnePage(), OnePage().size() - 40), "",
-                                "image/pwg-raster", "page 1 ends before its last line"}),
+                                "image/pwg-raster", "page 1 ends before its last line"},
+                    // Pages lost after one written are no success either.
+                    RefusalCase{"MalformedLaterHeader", MalformedSecondOfThree(), "",
+                                "image/pwg-raster", "the header of page 2 is malformed", 1}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
 // SIGTERM while the filter waits for more input, or for a reader that does
@@ -416,6 +466,74 @@ TEST_F(FilterProgram, CancelWhileWaitingEndsCleanly) {
         const std::string messages = filter.Messages();
         EXPECT_NE(messages.find("DEBUG: cancelled"), std::string::npos) << messages;
         EXPECT_EQ(messages.find("ERROR:"), std::string::npos) << messages;
+        EXPECT_TRUE(TemporaryEmpty());
+    }
+}
+
+// A PWG job of `pages` pages that is long to convert but small: pages of
+// 10000 x 10000 pixels, each line a blank rest, one line to a group.
+Bytes LongJob(unsigned pages) {
+    RasterPage page = mirrowen_test::PatternPage("srgb_8", 1, 1);
+    page.header.cupsWidth = 10000;
+    page.header.cupsHeight = 10000;
+    page.header.cupsBytesPerLine = 3 * 10000;
+    page.pixels.clear();
+    const Bytes headed = mirrowen_test::WriteRaster({page}, CUPS_RASTER_WRITE_PWG);
+    Bytes stream = mirrowen_test::WriteRaster({}, CUPS_RASTER_WRITE_PWG);
+    for (unsigned p = 0; p < pages; ++p) {
+        stream.insert(stream.end(), headed.begin() + 4,
+                      headed.begin() + 4 + sizeof(cups_page_header2_t));
+        for (unsigned line = 0; line < page.header.cupsHeight; ++line) {
+            stream.insert(stream.end(), {0, 0x80});
+        }
+    }
+    return stream;
+}
+
+// SIGTERM while the filter reads a file and writes a file or a device (a
+// file: queue, cupsfilter > out), where no read or write ever waits: it
+// stops between bands all the same. And a FIFO named as the input whose
+// writer never comes: the filter waits for it where a cancel is let in,
+// not in the open. Each ends within a second, with status 1.
+TEST_F(FilterProgram, CancelEndsTheJobWhereNothingWaits) {
+    const std::string job = WriteInput("long.pwg", LongJob(30));
+    const std::string fifo = scratch_.File("input.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string inputArgument;  // "": the job on standard input
+        std::string output;
+        const char* before;  // the message that the signal waits for
+    };
+    const Case cases[] = {
+        {"a file argument to a file", job, scratch_.File("out"), "DEBUG: page 1:"},
+        {"standard input to a device", "", "/dev/null", "DEBUG: page 1:"},
+        {"a FIFO argument without a writer", fifo, scratch_.File("out"),
+         "DEBUG: colour follow at setting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = Args(Manual(5000));
+        if (!c.inputArgument.empty()) {
+            args.push_back(c.inputArgument);
+        }
+        const int in = OpenRead(c.inputArgument.empty() ? job : "/dev/null");
+        const int out = open(c.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        FilterProcess filter(args, Environment(), in, out);
+        close(in);
+        close(out);
+        ASSERT_TRUE(filter.WaitForMessage(c.before, std::chrono::seconds(30)))
+            << filter.Messages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        filter.Signal(SIGTERM);
+        int code = 0;
+        ASSERT_TRUE(filter.WaitFor(std::chrono::seconds(1), &code))
+            << "still running 1 s after SIGTERM";
+        EXPECT_EQ(code, 1);
+        const std::string messages = filter.Messages();
+        EXPECT_NE(messages.find("DEBUG: cancelled"), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("ERROR:"), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("page 30:"), std::string::npos) << messages;
         EXPECT_TRUE(TemporaryEmpty());
     }
 }
@@ -612,7 +730,78 @@ TEST_F(FilterProgram, FollowsTheDefaultsOfTheQueuesPpd) {
               std::string::npos)
         << gray.messages;
 }
+
+// A queue default that the filter cannot use does not stop every job: one
+// WARNING names the PPD line, and the pages pass unchanged. A setting
+// outside 32 bits is never wrapped into one, nor one that is no number
+// read as 0.
+TEST_F(FilterProgram, AnUnusableQueueDefaultIsAWarning) {
+    const std::string ppd = scratch_.File("queue.ppd");
+    const std::string manual = mirrowen_test::DriverPpd({"manual", true, 4200}, "RGB");
+    const RasterPage page = mirrowen_test::PatternPage("srgb_8", 50, 20, 6);
+    const Bytes input = mirrowen_test::WriteRaster({page}, CUPS_RASTER_WRITE_PWG);
+    std::vector<std::string> env = Environment();
+    env.push_back("PPD=" + ppd);
+    const std::string setting = std::string("*Default") + kSettingPpdOption + ": ";
+    const std::string follow = std::string("*Default") + mirrowen::kFollowPpdOption + ": ";
+    struct Case {
+        std::string line;  // in the PPD
+        std::string becomes;
+    };
+    for (const Case& c : {Case{setting + "Custom.4200", setting + "Custom.99999999999"},
+                          Case{setting + "Custom.4200", setting + "Custom.abc"},
+                          Case{follow + "Manual", follow + "Sometimes"}}) {
+        SCOPED_TRACE(c.becomes);
+        std::string text = manual;
+        const std::size_t at = text.find(c.line + "\n");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, c.line.size(), c.becomes);
+        mirrowen_test::WriteBytes(ppd, AsBytes(text));
+        const Run run = RunOn(input, Args(""), env);
+        ASSERT_EQ(run.code, 0) << run.messages;
+        const std::string warning = "WARNING: the PPD's line " + c.becomes + " is not ";
+        const std::size_t found = run.messages.find(warning);
+        EXPECT_NE(found, std::string::npos) << run.messages;
+        EXPECT_EQ(run.messages.find("WARNING:", found + 1), std::string::npos) << run.messages;
+        EXPECT_NE(run.messages.find("; the pages pass unchanged"), std::string::npos);
+        std::vector<RasterPage> got;
+        ASSERT_TRUE(mirrowen_test::ReadRaster(run.output, &got));
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_TRUE(got[0].pixels == page.pixels);
+    }
+}
 #endif
+
+// A PPD that is no regular file is refused at once, with a WARNING, and
+// the job prints without its defaults: a FIFO (whose open would wait for a
+// writer for ever, SIGTERM held back), a link to one, a folder.
+TEST_F(FilterProgram, APpdThatIsNoRegularFileIsRefusedAtOnce) {
+    const std::string fifo = scratch_.File("queue.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = scratch_.File("link.ppd");
+    std::filesystem::create_symlink(fifo, link);
+    const std::string folder = scratch_.File("folder.ppd");
+    std::filesystem::create_directory(folder);
+    const std::string input = WriteInput("in.pwg", OnePage());
+    for (const std::string& ppd : {folder, fifo, link}) {
+        SCOPED_TRACE(ppd);
+        std::vector<std::string> env = Environment();
+        env.push_back("PPD=" + ppd);
+        const int in = OpenRead(input);
+        const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        FilterProcess filter(Args(Option(kFollowOption, kFollowOff)), env, in, out);
+        close(in);
+        close(out);
+        int code = -1;
+        ASSERT_TRUE(filter.WaitFor(std::chrono::seconds(10), &code)) << "still opening the PPD";
+        EXPECT_EQ(code, 0);
+        const std::string messages = filter.Messages();
+        EXPECT_NE(messages.find("WARNING: cannot read the PPD " + ppd +
+                                ": it is not a regular file; its option defaults are not"),
+                  std::string::npos)
+            << messages;
+    }
+}
 
 // Automatic mode with a machine-wide settings file it cannot use: the job
 // prints, unchanged as the library's rules give, and a WARNING names the

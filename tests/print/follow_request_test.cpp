@@ -11,6 +11,8 @@
 #include "follow_request.h"
 #include "job_options.h"
 #if defined(MIRROWEN_TEST_PPD)
+#include <cups/ppd.h>
+
 #include "ppd_defaults.h"
 #include "scratch_directory.h"
 #include "test_ppd.h"
@@ -137,10 +139,61 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"DialogSettingUnknown", Option(kSettingPpdOption, "Warm"), kNoPpd, false,
                     FollowMode::kAuto, false, 0, "", "",
                     std::string(kSettingPpdOption) + "=Warm is not N or Custom.N"},
-        RequestCase{"PpdDefaultMalformed", "", PpdDefaults{"", "Custom.x", ""}, false,
-                    FollowMode::kAuto, false, 0, "", "",
-                    "the PPD's default " + std::string(kSettingPpdOption) + "=Custom.x"}),
+        // A malformed PPD default is no error of the job (UnusableDefaults);
+        // the setting counts in manual mode alone.
+        RequestCase{"PpdDefaultMalformed", "", PpdDefaults{"", "Custom.x", ""}, true,
+                    FollowMode::kAuto, false, 0, "", "", ""}),
     [](const testing::TestParamInfo<RequestCase>& p) { return std::string(p.param.name); });
+
+// PPD defaults that the job would follow but the filter cannot use: named
+// with their PPD line, never taken in part (a number outside 32 bits
+// wrapped, one that is no number read as 0). Those the job does not follow
+// are not judged.
+TEST(FollowRequests, NameTheQueueDefaultsThatCannotBeUsed) {
+    const std::string range = "a whole number from -2147483648 to 2147483647";
+    const std::string settingLine = std::string("the PPD's line *Default") + kSettingPpdOption;
+    struct Case {
+        std::string options;
+        PpdDefaults defaults;
+        std::string unusable;  // "": none
+    };
+    const Case cases[] = {
+        {"", {kFollowPpdManual, "Custom.99999999999", ""},
+         settingLine + ": Custom.99999999999 is not N or Custom.N, N " + range},
+        {"", {kFollowPpdManual, "Custom.abc", ""},
+         settingLine + ": Custom.abc is not N or Custom.N, N " + range},
+        {"", {kFollowPpdManual, "Custom.-2147483649", ""},
+         settingLine + ": Custom.-2147483649 is not"},
+        {"", {kFollowPpdManual, "Custom.", ""}, settingLine + ": Custom. is not"},
+        // A text that libcups may have cut.
+        {"", {kFollowPpdManual, "Custom.123456789012345678901234567890123...", ""},
+         settingLine + ": Custom.123456789012345678901234567890123... is not"},
+        {"", {"Sometimes", "Custom.abc", ""},
+         std::string("the PPD's line *Default") + kFollowPpdOption +
+             ": Sometimes is not Auto, Manual or Off"},
+        {Option(kFollowOption, kFollowManual), {"", "Warm\nSTATE: x", ""},
+         settingLine + ": Warm\\nSTATE: x is not"},
+        // Not followed: the job gives its own, or the mode is not manual.
+        {Option(kFollowOption, kFollowOff), {"Sometimes", "", ""}, ""},
+        {Option(kFollowPpdOption, "Manual") + Option(kCctOption, "3000"),
+         {"Sometimes", "Custom.abc", ""},
+         ""},
+        {Option(kSettingPpdOption, "Custom.3000"), {kFollowPpdManual, "Custom.abc", ""}, ""},
+        {"", {kFollowPpdAuto, "Custom.abc", ""}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaults.follow + " " + c.defaults.setting + " " + c.options);
+        FollowRequest request;
+        std::string error;
+        ASSERT_TRUE(ParseFollowRequest(c.options, c.defaults, &request, &error)) << error;
+        if (c.unusable.empty()) {
+            EXPECT_EQ(request.unusableDefault, "");
+        } else {
+            EXPECT_EQ(request.unusableDefault.rfind(c.unusable, 0), 0u) << request.unusableDefault;
+            EXPECT_FALSE(request.hasCct);
+        }
+    }
+}
 
 #if defined(MIRROWEN_TEST_PPD)
 // The marked defaults of a PPD that mirrowen printer set up, a custom
@@ -170,6 +223,34 @@ TEST(PpdDefaultsOfTheQueue, AreTheOnesMirrowenPrinterWrote) {
     std::string error;
     EXPECT_FALSE(ReadPpdDefaults(scratch.File("missing.ppd"), &defaults, &error));
     EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(ReadPpdDefaults(scratch.Path(), &defaults, &error));
+    EXPECT_EQ(error, "it is not a regular file");
+}
+
+// The setting's default as its *Default line gives it, not as libcups
+// reads a custom value (which wraps 99999999999 to 1215752191 and reads
+// abc as 0); a text as long as libcups keeps is marked as possibly cut.
+TEST(PpdDefaultsOfTheQueue, AreTheTextOfTheirDefaultLines) {
+    mirrowen_test::ScratchDirectory scratch;
+    const std::string path = scratch.File("queue.ppd");
+    const std::string line = std::string("*Default") + kSettingPpdOption + ": Custom.4200\n";
+    const std::string written = mirrowen_test::DriverPpd({kFollowManual, true, 4200}, "RGB");
+    const std::string longest = "Custom.123456789012345678901234567890123456789";
+    for (const std::string& value : {std::string("Custom.99999999999"), std::string("Custom.abc"),
+                                     std::string("custom.-5"), longest}) {
+        std::string ppd = written;
+        const std::size_t at = ppd.find(line);
+        ASSERT_NE(at, std::string::npos);
+        ppd.replace(at, line.size(), std::string("*Default") + kSettingPpdOption + ": " + value +
+                                         "\n");
+        mirrowen_test::WriteBytes(path, mirrowen_test::Bytes(ppd.begin(), ppd.end()));
+        PpdDefaults defaults;
+        std::string error;
+        ASSERT_TRUE(ReadPpdDefaults(path, &defaults, &error)) << error;
+        EXPECT_EQ(defaults.follow, kFollowPpdManual);
+        EXPECT_EQ(defaults.setting,
+                  value == longest ? value.substr(0, PPD_MAX_NAME - 1) + "..." : value);
+    }
 }
 #endif
 

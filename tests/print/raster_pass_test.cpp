@@ -204,5 +204,51 @@ TEST(RasterPass, PageCutShortFailsNamingIt) {
     EXPECT_EQ(run.result.error, "page 2 ends before its last line");
 }
 
+// A cancel stops the pass in the band or the piece of a line it comes in,
+// where a stream never waits (in memory here, a file or a device in the
+// filter), and the pages before it are written whole.
+TEST(RasterPass, ACancelStopsWithinThePage) {
+    // Many bands of whole lines, then lines longer than a band, in pieces.
+    const std::vector<RasterPage> pages = {
+        mirrowen_test::PatternPage("srgb_8", 1237, 3000, 1),
+        mirrowen_test::PatternPage("srgb_8", static_cast<unsigned>(kBandBytes / 3 + 1001), 2, 2)};
+    const Bytes input = mirrowen_test::WriteRaster(pages, CUPS_RASTER_WRITE_PWG);
+    auto run = [&input](unsigned stopAt, unsigned* asked, Bytes* output) {
+        mirrowen_test::BytesSource source(input);
+        mirrowen_test::BytesSink sink(output);
+        RasterInput in(source);
+        EXPECT_TRUE(in.Open());
+        PassOptions options;
+        options.setting = Converting(5000, {1, 1, 1});
+        options.finalContentType = "image/pwg-raster";
+        options.cancelled = [asked, stopAt] { return ++*asked == stopAt; };
+        return CopyRasterPages(in, sink, options, [](const std::string&) {});
+    };
+    unsigned questions = 0;
+    Bytes whole;
+    ASSERT_TRUE(run(0, &questions, &whole).ok);
+    // Once before each page and the end, once for each band (8 of up to
+    // 423 lines) and piece (2 for each of 2 lines).
+    ASSERT_EQ(questions, 3u + 8u + 4u);
+    struct Case {
+        unsigned stopAt;
+        unsigned pages;
+        const char* error;
+    };
+    for (const Case& c : {Case{3, 0, "cancelled in page 1"},
+                          Case{questions - 1, 1, "cancelled in page 2"}}) {
+        SCOPED_TRACE(c.error);
+        unsigned asked = 0;
+        Bytes output;
+        const PassResult result = run(c.stopAt, &asked, &output);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(asked, c.stopAt) << "asked again after the cancel";
+        EXPECT_EQ(result.pages, c.pages);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_LT(output.size(), whole.size());
+    }
+}
+
 }  // namespace
 }  // namespace mirrowen_filter

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "test_bitmap.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace mirrowen_test {
 
 namespace {
@@ -225,7 +228,14 @@ Bytes Converted(const Bytes& bitmap, const BitmapForm& form, double red, double 
         width > 0 && height > 0 ? static_cast<std::size_t>(FormRowBytes(form, width) * height) : 0;
     const Places places = PlacesOf(form, pixelBytes);
     const std::int64_t rowBytes = RowBytes(width);
-    Bytes out(bitmap.begin(), bitmap.begin() + static_cast<std::ptrdiff_t>(places.end));
+    // Beyond the profile's end, the bytes that a marked file's size counts.
+    const bool marked = bitmap.size() >= 6 && bitmap[0] == 'B' && bitmap[1] == 'M';
+    const std::size_t counted =
+        marked ? std::min<std::size_t>(static_cast<std::uint32_t>(GetLe32(bitmap, 2)),
+                                       bitmap.size())
+               : 0;
+    Bytes out(bitmap.begin(),
+              bitmap.begin() + static_cast<std::ptrdiff_t>(std::max(places.end, counted)));
     const double factor[3] = {blue, green, red};
     for (std::int64_t y = 0; y < height; ++y) {
         for (std::int64_t i = 0; i < 3 * std::int64_t{width}; ++i) {
@@ -241,6 +251,12 @@ Bytes Appended(Bytes bytes, std::size_t count) {
         bytes.push_back(static_cast<std::uint8_t>(0xA0 + i));
     }
     return bytes;
+}
+
+Bytes Padded(Bytes bitmap, std::size_t count) {
+    const std::uint32_t size = static_cast<std::uint32_t>(GetLe32(bitmap, 2));
+    PutLe(bitmap, 2, size + static_cast<std::uint32_t>(count), 4);
+    return Appended(std::move(bitmap), count);
 }
 
 Bytes CutTo(Bytes bytes, std::size_t size) {

@@ -78,14 +78,18 @@ std::uint8_t RleIndex(std::int64_t x, std::int64_t y, int bits);
 
 // A 24-bit `bitmap` of `form` as converting it with `cct` 0 and factors
 // (red, green, blue) must give: every pixel byte times its factor,
-// truncated; every byte before the rows, the padding, and the bytes up to
-// the profile's end unchanged; nothing after that.
+// truncated; every byte before the rows, the padding, the bytes up to the
+// profile's end, and those after that which the size at offset 2 of a
+// marked file counts, unchanged; nothing after that.
 Bytes Converted(const Bytes& bitmap, double red, double green, double blue);
 Bytes Converted(const Bytes& bitmap, const BitmapForm& form, double red, double green,
                 double blue);
 
 // `bytes` with `count` more bytes appended, or cut to `size` bytes.
 Bytes Appended(Bytes bytes, std::size_t count);
+// `bitmap` with `count` bytes appended that its size (offset 2) counts, as
+// some writers pad a file.
+Bytes Padded(Bytes bitmap, std::size_t count);
 Bytes CutTo(Bytes bytes, std::size_t size);
 
 }  // namespace mirrowen_test

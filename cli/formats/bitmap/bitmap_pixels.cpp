@@ -159,10 +159,12 @@ bool ByteReader::Drain() {
 
 RleDecoder::RleDecoder(const BitmapForm& form)
     : four_(form.pixels == BitmapPixels::kRle4),
-      width_(static_cast<std::size_t>(form.layout.width)) {}
+      width_(static_cast<std::size_t>(form.layout.width)),
+      rows_(form.rows) {}
 
 bool RleDecoder::NextRow(ByteReader& in, std::uint8_t* indices, std::string* refusal) {
     std::fill(indices, indices + width_, 0);
+    const std::uint64_t row = row_++;
     if (ended_) {
         return true;
     }
@@ -172,6 +174,14 @@ bool RleDecoder::NextRow(ByteReader& in, std::uint8_t* indices, std::string* ref
     }
     std::size_t x = startX_;
     startX_ = 0;
+    // An absolute run or a move that would place pixels outside the image:
+    // data that does not fit is damaged, as other readers find it too.
+    auto pastRow = [row, refusal](const char* what) {
+        *refusal = std::string("is damaged: its RLE pixel data has ") + what +
+                   " past the end of row " + std::to_string(row + 1) +
+                   " (counted from the bottom)";
+        return false;
+    };
     auto put = [&](std::uint8_t index) {
         if (x < width_) {
             indices[x] = index;
@@ -210,15 +220,26 @@ bool RleDecoder::NextRow(ByteReader& in, std::uint8_t* indices, std::string* ref
             if (!in.Next(&right) || !in.Next(&up)) {
                 return cut();
             }
+            if (x + right > width_) {
+                return pastRow("a move");
+            }
             x += right;
             if (up > 0) {
+                if (row + up >= rows_) {
+                    *refusal = "is damaged: its RLE pixel data has a move past its last row";
+                    return false;
+                }
                 skipRows_ = up - 1u;
                 startX_ = x;
                 return true;
             }
             continue;
         }
-        // An absolute run of `value` indices, padded to a 16-bit boundary.
+        // An absolute run of `value` indices, padded to a 16-bit boundary;
+        // one that ends exactly at the row's end fits.
+        if (x + value > width_) {
+            return pastRow("an absolute run");
+        }
         const unsigned bytes = four_ ? (value + 1u) / 2 : value;
         std::uint8_t byte = 0;
         for (unsigned i = 0; i < bytes; ++i) {

@@ -75,18 +75,22 @@ private:
 // RLE8 or RLE4 pixel data decoded row by row, bottom row first: runs,
 // absolute runs, end of line, end of bitmap and moves. Pixels that the data
 // leaves out (after an end of line, an end of bitmap or a move) get index
-// 0, as a bitmap drawn on cleared memory does; runs past a row's end are
-// cut off there.
+// 0, as a bitmap drawn on cleared memory does; runs of one index past a
+// row's end are cut off there. An absolute run past a row's end (its
+// indices would be lost), a move past a row's end or past the last row is
+// damaged data.
 class RleDecoder {
 public:
     RleDecoder(const BitmapForm& form);
     // The next row's indices, `width` bytes; false with `*refusal` when the
-    // data ends before the rows do or cannot be read.
+    // data is damaged, ends before the rows do or cannot be read.
     bool NextRow(ByteReader& in, std::uint8_t* indices, std::string* refusal);
 
 private:
     bool four_;
     std::size_t width_;
+    std::uint64_t rows_;
+    std::uint64_t row_ = 0;        // the row NextRow gives next, from the bottom
     std::size_t startX_ = 0;       // where the next row starts (after a move)
     std::uint64_t skipRows_ = 0;   // rows a move passes over whole
     bool ended_ = false;           // end of bitmap seen

@@ -59,15 +59,24 @@ public:
         }
     }
 
-    // Bytes from `from` to `to` of the file as they are.
-    bool Copy(std::uint64_t from, std::uint64_t to, std::string* refusal) {
+    // Bytes from `from` to `to` of the file as they are; with `wholly`
+    // false, as many of them as the file has.
+    bool Copy(std::uint64_t from, std::uint64_t to, std::string* refusal, bool wholly = true) {
         std::vector<std::uint8_t> piece(
             static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, to - from)));
         for (std::uint64_t at = from; at < to;) {
             const std::size_t want =
                 static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), to - at));
-            if (!ReadExactly(piece.data(), want, at, refusal) || !Write(piece.data(), want)) {
+            const std::int64_t got = ReadUpTo(source_, piece.data(), want);
+            if (got < 0 || (wholly && got != static_cast<std::int64_t>(want))) {
+                *refusal = ShortReadRefusal(raw_, got, at, form_.layout.keptBytes);
                 return false;
+            }
+            if (!Write(piece.data(), static_cast<std::size_t>(got))) {
+                return false;
+            }
+            if (got != static_cast<std::int64_t>(want)) {
+                return true;
             }
             at += want;
         }
@@ -173,7 +182,8 @@ bool RewriteBitmap(ByteSource& source, ByteSink& sink, const DecodeOptions& opti
                    return sink.Write(data, size);
                },
                refusal) &&
-           rewriter.Rows(refusal) && rewriter.Copy(layout.rowsEnd, layout.keptBytes, refusal);
+           rewriter.Rows(refusal) && rewriter.Copy(layout.rowsEnd, layout.keptBytes, refusal) &&
+           rewriter.Copy(layout.keptBytes, layout.carriedEnd, refusal, false);
 }
 
 }  // namespace mirrowen_cli

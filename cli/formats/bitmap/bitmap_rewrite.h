@@ -4,9 +4,9 @@
 // a palette's colours converted; the rows' colours converted with their
 // padding, a 16- or 32-bit pixel's other bits (alpha, unused) and a
 // palette image's indices as they were (RLE data checked and copied); the
-// bytes after the rows up to the end of a colour profile; nothing after.
-// For a 24-bit bottom-up file these are the bytes that BmpPathConvert
-// writes.
+// bytes after the rows up to the end of a colour profile, and on as far as
+// the file header's size counts them; nothing after. For a 24-bit bottom-up
+// file these are the bytes that BmpPathConvert writes.
 #ifndef MIRROWEN_CLI_FORMATS_BITMAP_BITMAP_REWRITE_H
 #define MIRROWEN_CLI_FORMATS_BITMAP_BITMAP_REWRITE_H
 

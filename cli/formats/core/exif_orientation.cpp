@@ -25,19 +25,20 @@ struct Reader {
 
 }  // namespace
 
-std::uint16_t ExifOrientation(const Bytes& exif) {
+bool IsTiffData(const Bytes& exif) {
     if (exif.size() < 8) {
-        return 0;
+        return false;
     }
     const bool little = exif[0] == 'I' && exif[1] == 'I';
     const bool big = exif[0] == 'M' && exif[1] == 'M';
-    if (!little && !big) {
+    return (little || big) && Reader{exif, big}.U16(2) == 42;
+}
+
+std::uint16_t ExifOrientation(const Bytes& exif) {
+    if (!IsTiffData(exif)) {
         return 0;
     }
-    const Reader r{exif, big};
-    if (r.U16(2) != 42) {
-        return 0;
-    }
+    const Reader r{exif, exif[0] == 'M'};
     const std::uint64_t directory = r.U32(4);
     if (directory + 2 > exif.size()) {
         return 0;
@@ -83,17 +84,50 @@ std::string OrientationText(std::uint16_t orientation) {
     return std::to_string(orientation) + ", " + name;
 }
 
-void KeepExif(Bytes exif, ImageInfo* image) {
+bool KeepExif(Bytes exif, ImageInfo* image) {
+    if (!IsTiffData(exif)) {
+        return false;
+    }
     image->exif = std::move(exif);
+    image->exifDroppedBytes = 0;
     const std::uint16_t orientation = ExifOrientation(image->exif);
     if (orientation != 0) {
         image->orientation = orientation;
     }
+    return true;
 }
 
-Bytes ExifToWrite(const ImageInfo& image) {
-    if (!image.exif.empty()) {
+bool KeepExifHead(const Bytes& head, std::uint64_t size, ImageInfo* image) {
+    if (!IsTiffData(head)) {
+        return false;
+    }
+    image->exif.clear();
+    image->exifDroppedBytes = size;
+    const std::uint16_t orientation = ExifOrientation(head);
+    if (orientation != 0) {
+        image->orientation = orientation;
+    }
+    return true;
+}
+
+Bytes ExifToWrite(const ImageInfo& image, std::size_t room, const char* placeName,
+                  std::string* warning) {
+    warning->clear();
+    if (!image.exif.empty() && image.exif.size() <= room) {
         return image.exif;
+    }
+    if (!image.exif.empty() || image.exifDroppedBytes > 0) {
+        const bool tooLargeHere = !image.exif.empty();
+        *warning = "the Exif data (" +
+                   std::to_string(tooLargeHere ? image.exif.size() : image.exifDroppedBytes) +
+                   " bytes, more than the " +
+                   std::to_string(tooLargeHere ? room : kLargestExif) + " that " +
+                   (tooLargeHere ? std::string(placeName) + " holds" : std::string("are kept")) +
+                   ") is not kept";
+        if (image.orientation != kUprightOrientation) {
+            *warning += "; its orientation (" + OrientationText(image.orientation) +
+                        ") is kept alone";
+        }
     }
     return image.orientation != kUprightOrientation ? OrientationExif(image.orientation)
                                                     : Bytes{};

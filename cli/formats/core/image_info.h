@@ -29,6 +29,9 @@ struct ImageInfo {
     std::string iccName;      // the profile's name in a PNG file
     Resolution resolution;
     Bytes exif;               // Exif data (a TIFF structure), empty for none
+    // Exif data found but too large to keep (exif_orientation.h): its size,
+    // 0 for none; its orientation is kept.
+    std::uint64_t exifDroppedBytes = 0;
     // How to show the rows, as TIFF and Exif number it: from a TIFF file's
     // Orientation tag or the Exif data's.
     std::uint16_t orientation = kUprightOrientation;

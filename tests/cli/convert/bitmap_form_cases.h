@@ -89,6 +89,25 @@ inline std::vector<FormCase> FormCases() {
     };
 }
 
+// A `width` x `height` RLE8 (`compression` 1, 256 colours) or RLE4 (2, 16
+// colours) bitmap whose pixel data is `codes`, its sizes made to fit.
+inline Bytes RleBitmap(std::uint32_t compression, std::int32_t width, std::int32_t height,
+                       const Bytes& codes) {
+    const bool eight = compression == 1;
+    const BitmapForm form = MakeForm(40, eight ? 8 : 4, compression, {}, eight ? 256 : 16);
+    Bytes file = Bitmap(width, height, form);
+    file.resize(PixelOffset(form));
+    file.insert(file.end(), codes.begin(), codes.end());
+    auto put = [&file](std::size_t at, std::size_t value) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    put(2, file.size());
+    put(34, codes.size());
+    return file;
+}
+
 // A channel's bits within a pixel.
 struct FieldBits {
     int shift = 0;

@@ -3,9 +3,11 @@
 // converted into PNG files that ImageMagick reads back: each pixel has the
 // colour that the library's 24-bit path gives it, and alpha stays. The
 // bitmaps ImageMagick writes are also written back in their own form,
-// every byte kept at setting 0.
+// every byte kept at setting 0, and padded after their pixels, read back
+// by ImageMagick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "bitmap_form_cases.h"
@@ -175,6 +177,27 @@ TEST_P(MagickBitmapTest, ConvertsWhatImageMagickWrites) {
               0)
         << err;
     EXPECT_EQ(FileBytes(dir.File("same.bmp")), bitmap);
+
+    // Padded after its pixels, the file's size counting the padding, as
+    // some writers pad: converted in its own form, the padding stays and
+    // the size is the output's, so ImageMagick reads it, with the colours
+    // of the file converted without the padding.
+    const Bytes padded = mirrowen_test::Padded(bitmap, 2);
+    mirrowen_test::WriteBytes(dir.File("padded.bmp"), padded);
+    for (const char* name : {"source.bmp", "padded.bmp"}) {
+        ASSERT_EQ(RunCommand({"convert", "-q", dir.File(name), dir.File(std::string("out-") + name),
+                              "--cct", "5000", "--factors", "0.9,0.95,1"},
+                             nullptr, &err),
+                  0)
+            << err;
+    }
+    const Bytes written = FileBytes(dir.File("out-padded.bmp"));
+    ASSERT_EQ(written.size(), padded.size());
+    EXPECT_EQ(mirrowen_test::PixelValue(written, 2, 4), written.size());
+    EXPECT_TRUE(std::equal(written.end() - 2, written.end(), padded.end() - 2));
+    const Bytes read = MagickSamples(dir.File("out-padded.bmp"), "rgb", dir.File("p"));
+    EXPECT_FALSE(read.empty()) << "ImageMagick reads the padded output";
+    EXPECT_EQ(read, MagickSamples(dir.File("out-source.bmp"), "rgb", dir.File("u")));
 }
 
 const std::string kAlpha = "-alpha set -channel A -fx 'i/w' +channel ";

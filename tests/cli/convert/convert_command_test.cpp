@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_form_cases.h"
 #include "chart_files.h"
 #include "cli/common/printable.h"
 #include "cli/formats/codec_table.h"
@@ -235,6 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Form{"linked_profile", mirrowen_test::Bitmap(3, 2, WithProfile(true))},
                       Form{"bytes_after_the_rows",
                            mirrowen_test::Appended(mirrowen_test::Bitmap(3, 2), 9)},
+                      Form{"padding_that_the_size_counts",
+                           mirrowen_test::Padded(mirrowen_test::Bitmap(3, 2), 2)},
+                      Form{"size_past_the_end",
+                           mirrowen_test::CutTo(
+                               mirrowen_test::Padded(mirrowen_test::Bitmap(3, 2), 2), 54 + 24 + 1)},
                       Form{"unmarked", Unmarked()},
                       Form{"no_rows", mirrowen_test::Bitmap(4, 0)}),
     [](const ::testing::TestParamInfo<Form>& p) { return p.param.name; });
@@ -292,6 +298,9 @@ struct Refusal {
     Bytes source;              // empty: the chart
     std::string destination;   // "@": the source itself; "=NAME": a hard link to it
     std::vector<std::string> err;  // "@" in them: the input's name
+    // Found in the pixel data, which goes to standard output as it comes:
+    // it then has what came before, as after any failure half way.
+    bool halfWay = false;
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
@@ -383,7 +392,7 @@ TEST_P(ConvertRefusalTest, ExplainsAndWritesNothing) {
     // for the same reason, in the same words.
     Bytes out;
     EXPECT_EQ(RunWithStreams({"convert", "-", "-", "--cct", "5000"}, c.source, &out, &err), 1);
-    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(c.halfWay || out.empty());
     EXPECT_EQ(err.rfind("mirrowen convert: cannot convert standard input to standard output: ", 0),
               0u)
         << err;
@@ -428,6 +437,29 @@ INSTANTIATE_TEST_SUITE_P(
                 {"@ is cut short: its header asks for 126 bytes, the file has 120"}},
         Refusal{"too_high", mirrowen_test::Bitmap(0, 100001), "out.bmp",
                 {"@ is 0 x 100001 pixels"}},
+        // RLE data that would place pixels outside the image.
+        Refusal{"rle8_absolute_run_past_the_row",
+                mirrowen_test::RleBitmap(1, 4, 2, {0, 5, 1, 2, 3, 4, 5, 0, 0, 0, 4, 1, 0, 1}),
+                "out.bmp",
+                {"@ is damaged: its RLE pixel data has an absolute run past the end of row 1 "
+                 "(counted from the bottom)"},
+                true},
+        Refusal{"rle4_absolute_run_past_the_row",
+                mirrowen_test::RleBitmap(2, 4, 2, {4, 0x11, 0, 0, 2, 0x22, 0, 3, 0x34, 0x50, 0, 1}),
+                "out.bmp", {"@ is damaged: its RLE pixel data has an absolute run past the end of "
+                            "row 2 (counted from the bottom)"},
+                true},
+        Refusal{"rle8_move_past_the_row",
+                mirrowen_test::RleBitmap(1, 4, 2, {2, 1, 0, 2, 3, 0, 0, 1}), "out.bmp",
+                {"@ is damaged: its RLE pixel data has a move past the end of row 1"},
+                true},
+        Refusal{"rle8_move_past_the_last_row",
+                mirrowen_test::RleBitmap(1, 4, 2, {0, 2, 1, 2, 0, 1}), "out.bmp",
+                {"@ is damaged: its RLE pixel data has a move past its last row"},
+                true},
+        Refusal{"rle8_absolute_run_past_the_row_to_png",
+                mirrowen_test::RleBitmap(1, 4, 2, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}), "out.png",
+                {"@ is damaged: its RLE pixel data has an absolute run past the end of row 1"}},
         // For another format: the same reason.
         Refusal{"64_bits_to_png", OfForm(124, 64, 0), "out.png", {"@ is a 64-bit bitmap"}},
         // The output is the input, by any name.

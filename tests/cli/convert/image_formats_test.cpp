@@ -534,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Refused>& p) { return p.param.name; });
 
 // The input of an orientation case, made from the chart.
-enum class Oriented { kTiff, kJpegExif, kPngExifAfterData };
+enum class Oriented { kTiff, kJpegExif, kPngExifBeforeData, kPngExifAfterData };
 
 struct Orientation {
     const char* name;
@@ -543,6 +543,10 @@ struct Orientation {
     const char* output;       // the output's extension
     bool fromPipe;            // the input through standard input
     std::string expected;     // TIFF's name of the orientation, or Exif's number
+    // For Exif data: its size, made up with filler after the test's own
+    // (0: as it is); and the warning expected, with -q too ("" for none).
+    std::size_t exifBytes = 0;
+    std::string warning;
 };
 
 void PrintTo(const Orientation& c, std::ostream* os) { *os << c.name; }
@@ -593,18 +597,24 @@ TEST_P(ImageOrientationTest, KeepsItInEveryFormatThatHoldsIt) {
         source = MakeInput(dir_, {"tif", c.tiffOptions}, "source");
     } else {
         source = dir_.File("source." + format);
-        const Bytes exif = mirrowen_test::TestExif(6);
+        Bytes exif = mirrowen_test::TestExif(6);
+        exif.resize(std::max(exif.size(), c.exifBytes), 0x5A);
         if (c.input == Oriented::kJpegExif) {
             mirrowen_test::WriteBytes(source, mirrowen_test::WithJpegMarker(PlainChart(dir_, "jpg"),
                                                                             1, ExifMarker(exif)));
         } else {
             const std::vector<mirrowen_test::PngChunk> chunks = {{"eXIf", exif}};
-            mirrowen_test::WriteBytes(
-                source, mirrowen_test::WithPngChunksAtEnd(PlainChart(dir_, "PNG24:"), chunks));
+            const Bytes plain = PlainChart(dir_, "PNG24:");
+            mirrowen_test::WriteBytes(source, c.input == Oriented::kPngExifAfterData
+                                                  ? mirrowen_test::WithPngChunksAtEnd(plain, chunks)
+                                                  : mirrowen_test::WithPngChunks(plain, chunks));
         }
     }
     const std::string from = c.fromPipe ? std::string("-") : source;
     mirrowen_cli::Arguments args = {"convert", from, output};
+    if (!c.warning.empty()) {
+        args.push_back("-q");
+    }
     args.insert(args.end(), kSettings.begin(), kSettings.end());
     const Bytes in = c.fromPipe ? FileBytes(source) : Bytes{};
     std::istringstream input(std::string(in.begin(), in.end()));
@@ -616,6 +626,14 @@ TEST_P(ImageOrientationTest, KeepsItInEveryFormatThatHoldsIt) {
     if (std::string(c.output) == "png") {
         EXPECT_TRUE(PngcheckPasses(output));
     }
+    if (!c.warning.empty()) {
+        EXPECT_NE(err.str().find("mirrowen convert: WARNING: '" + from + "' to '" + output +
+                                 "': " + c.warning + "\n"),
+                  std::string::npos)
+            << err.str();
+        return;
+    }
+    EXPECT_EQ(err.str().find("WARNING"), std::string::npos) << err.str();
     if (c.input != Oriented::kTiff && std::string(c.output) != "tif") {
         // The Exif data is the input's, the artist in it too.
         std::string holder = output;
@@ -630,21 +648,34 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, ImageOrientationTest,
     ::testing::Values(
         Orientation{"tiff_turned_to_png", Oriented::kTiff, "-orient RightTop ", "png", false,
-                    "6"},
+                    "6", 0, ""},
         Orientation{"tiff_mirrored_to_jpeg", Oriented::kTiff, "-orient TopRight ", "jpg", false,
-                    "2"},
+                    "2", 0, ""},
         Orientation{"tiff_turned_from_a_pipe_to_jpeg", Oriented::kTiff, "-orient LeftBottom ",
-                    "jpg", true, "8"},
-        Orientation{"jpeg_exif_to_tiff", Oriented::kJpegExif, "", "tif", false, "RightTop"},
-        Orientation{"jpeg_exif_to_png", Oriented::kJpegExif, "", "png", false, "6"},
+                    "jpg", true, "8", 0, ""},
+        Orientation{"jpeg_exif_to_tiff", Oriented::kJpegExif, "", "tif", false, "RightTop", 0, ""},
+        Orientation{"jpeg_exif_to_png", Oriented::kJpegExif, "", "png", false, "6", 0, ""},
         Orientation{"png_exif_after_the_pixels_to_png", Oriented::kPngExifAfterData, "", "png",
-                    false, "6"},
+                    false, "6", 0, ""},
         Orientation{"png_exif_after_the_pixels_to_jpeg", Oriented::kPngExifAfterData, "", "jpg",
-                    false, "6"},
+                    false, "6", 0, ""},
         Orientation{"png_exif_after_the_pixels_from_a_pipe_to_jpeg",
-                    Oriented::kPngExifAfterData, "", "jpg", true, "6"},
+                    Oriented::kPngExifAfterData, "", "jpg", true, "6", 0, ""},
         Orientation{"png_exif_after_the_pixels_to_tiff", Oriented::kPngExifAfterData, "", "tif",
-                    false, "RightTop"}),
+                    false, "RightTop", 0, ""},
+        // Exif data larger than a JPEG marker holds: the orientation alone,
+        // and a warning; after the pixels, more than libpng's 8 000 000
+        // bytes for a chunk.
+        Orientation{"png_exif_too_large_for_a_jpeg_marker", Oriented::kPngExifBeforeData, "",
+                    "jpg", false, "6", 100000,
+                    "the Exif data (100000 bytes, more than the 65527 that a JPEG marker holds) "
+                    "is not kept; its orientation (6, turned a quarter clockwise) is kept alone"},
+        Orientation{"png_large_exif_after_the_pixels_to_jpeg", Oriented::kPngExifAfterData, "",
+                    "jpg", false, "6", 8500000,
+                    "the Exif data (8500000 bytes, more than the 65527 that a JPEG marker holds) "
+                    "is not kept; its orientation (6, turned a quarter clockwise) is kept alone"},
+        Orientation{"png_large_exif_after_the_pixels_to_tiff", Oriented::kPngExifAfterData, "",
+                    "tif", false, "RightTop", 8500000, ""}),
     [](const ::testing::TestParamInfo<Orientation>& p) { return p.param.name; });
 
 // Into a bitmap, which has no place for it, the orientation is lost with a
@@ -697,6 +728,28 @@ TEST(ImageExifChunkTest, WritesExactlyOne) {
         EXPECT_EQ(at > data, c.afterData);
         EXPECT_TRUE(PngcheckPasses(dir.File("out.png")));
     }
+}
+
+// Exif data in a JPEG file that is not a TIFF structure (no "II" or "MM")
+// is no Exif data a reader takes: a PNG output gets no eXIf chunk, which
+// libpng and ImageMagick would warn about, and a JPEG output keeps the
+// marker as it keeps other application markers.
+TEST(ImageExifChunkTest, KeepsDataThatIsNotTiffOnlyInJpeg) {
+    if (!Supported("x.png") || !Supported("x.jpg")) {
+        GTEST_SKIP() << "this build lacks the format's library";
+    }
+    ScratchDirectory dir;
+    const std::string text = "not a TIFF structure: a camera's own notes";
+    const Bytes marker = ExifMarker(Bytes(text.begin(), text.end()));
+    mirrowen_test::WriteBytes(dir.File("source.jpg"),
+                              mirrowen_test::WithJpegMarker(PlainChart(dir, "jpg"), 1, marker));
+    std::string err;
+    ASSERT_EQ(Convert(dir.File("source.jpg"), dir.File("out.png"), &err), 0) << err;
+    EXPECT_TRUE(mirrowen_test::PngChunks(FileBytes(dir.File("out.png")), "eXIf").empty());
+    EXPECT_TRUE(PngcheckPasses(dir.File("out.png")));
+    ASSERT_EQ(Convert(dir.File("source.jpg"), dir.File("out.jpg"), &err), 0) << err;
+    const Bytes out = FileBytes(dir.File("out.jpg"));
+    EXPECT_NE(std::search(out.begin(), out.end(), marker.begin(), marker.end()), out.end());
 }
 
 struct Empty {

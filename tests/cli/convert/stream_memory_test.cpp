@@ -2,8 +2,10 @@
 // The mirrowen program on images larger than what it may hold, outside
 // Windows: a tall image goes through every format's decoder and encoder
 // with a peak resident size (getrusage's ru_maxrss of the child) far below
-// the image's own size, and images above the pixel limit are refused at
-// once, whatever few bytes declare them.
+// the image's own size; images above the pixel limit, and small files that
+// declare more than their format's decoder may hold, are refused at once,
+// whatever few bytes declare them; a PNG file's large eXIf chunk goes
+// through at once.
 //
 // The figures count only in a build that is neither sanitised nor run
 // under valgrind (the sanitizers' shadow memory and a debug build change
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "chart_files.h"
+#include "image_blocks.h"
 #include "target_program.h"
 #include "test_bitmap.h"
 
@@ -195,6 +198,8 @@ TEST(StreamMemoryTest, EveryFormatStaysSmall) {
     }
 }
 
+const std::uint8_t kStartOfFrame[] = {0xFF, 0xC0};
+
 // A JPEG file's start-of-frame marker (0xFFC0, length, precision, height,
 // width) set to `width` x `height`.
 Bytes WithJpegSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
@@ -218,50 +223,147 @@ void PutBig32(Bytes* bytes, std::size_t at, std::uint32_t value) {
 }
 
 // A PNG file's IHDR chunk (the first, at byte 8) set to `width` x `height`,
-// its CRC-32 made again.
-Bytes WithPngSize(Bytes png, std::uint32_t width, std::uint32_t height) {
+// and to Adam7 interlacing when `interlaced`, its CRC-32 made again.
+Bytes WithPngSize(Bytes png, std::uint32_t width, std::uint32_t height,
+                  bool interlaced = false) {
     PutBig32(&png, 16, width);
     PutBig32(&png, 20, height);
+    if (interlaced) {
+        png[28] = 1;
+    }
     PutBig32(&png, 29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
     return png;
 }
 
-// A TIFF file of `width` x `height` 8-bit RGB pixels in one strip that it
-// does not hold: a header and one directory.
-Bytes TiffDeclaring(std::uint32_t width, std::uint32_t height) {
+constexpr std::uint16_t kShort = 3;
+constexpr std::uint16_t kLong = 4;
+
+struct TiffEntry {
+    std::uint16_t tag;
+    std::uint16_t type;
+    std::uint32_t value;
+};
+
+// An interlaced 1-bit gray PNG file of `side` x `side` pixels whose image
+// data is cut off after `dataBytes` of zeros (compressed to a thousandth).
+Bytes InterlacedPngDeclaring(std::uint32_t side, std::size_t dataBytes) {
+    Bytes header;
+    mirrowen_test::PutBigEndian32(&header, side);
+    mirrowen_test::PutBigEndian32(&header, side);
+    header.insert(header.end(), {1, 0, 0, 0, 1});  // 1 bit, gray, Adam7
+    z_stream z{};
+    deflateInit(&z, 9);
+    Bytes zeros(1 << 16, 0);
+    Bytes data(dataBytes / 500 + 4096);
+    z.next_out = data.data();
+    z.avail_out = static_cast<uInt>(data.size());
+    for (std::size_t done = 0; done < dataBytes; done += zeros.size()) {
+        z.next_in = zeros.data();
+        z.avail_in = static_cast<uInt>(std::min(zeros.size(), dataBytes - done));
+        deflate(&z, Z_NO_FLUSH);
+    }
+    deflate(&z, Z_FINISH);
+    data.resize(z.total_out);
+    deflateEnd(&z);
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    mirrowen_test::AppendPngChunks(&png, {{"IHDR", header}, {"IDAT", data}, {"IEND", {}}});
+    return png;
+}
+
+// A little-endian TIFF file: a header, one directory of `entries` (of one
+// value each), and `data` from byte 200 on.
+Bytes TiffFile(const std::vector<TiffEntry>& entries, const Bytes& data) {
     Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    const std::uint16_t kShort = 3;
-    const std::uint16_t kLong = 4;
-    struct Entry {
-        std::uint16_t tag;
-        std::uint16_t type;
-        std::uint32_t value;
-    };
-    const Entry entries[] = {
-        {256, kLong, width}, {257, kLong, height}, {258, kShort, 8},     {259, kShort, 1},
-        {262, kShort, 2},    {273, kLong, 200},    {277, kShort, 3},     {278, kLong, height},
-        {279, kLong, 3 * width * height},
-    };
     auto put = [&tiff](std::uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) {
             tiff.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
         }
     };
-    put(sizeof entries / sizeof entries[0], 2);
-    for (const Entry& e : entries) {
+    put(static_cast<std::uint32_t>(entries.size()), 2);
+    for (const TiffEntry& e : entries) {
         put(e.tag, 2);
         put(e.type, 2);
         put(1, 4);
         put(e.value, 4);
     }
     put(0, 4);
-    tiff.resize(200 + 4096, 0x80);
+    tiff.resize(200, 0);
+    tiff.insert(tiff.end(), data.begin(), data.end());
     return tiff;
+}
+
+// A TIFF file of `width` x `height` 8-bit RGB pixels in one strip that it
+// does not hold.
+Bytes TiffDeclaring(std::uint32_t width, std::uint32_t height) {
+    return TiffFile({{256, kLong, width},
+                     {257, kLong, height},
+                     {258, kShort, 8},
+                     {259, kShort, 1},
+                     {262, kShort, 2},
+                     {273, kLong, 200},
+                     {277, kShort, 3},
+                     {278, kLong, height},
+                     {279, kLong, 3 * width * height}},
+                    Bytes(4096, 0x80));
+}
+
+// The start of a zlib stream, 52 bytes.
+Bytes ZlibStart() {
+    Bytes data = {0x78, 0x9C};
+    data.resize(52, 0);
+    return data;
+}
+
+// A TIFF file of `side` x `side` 8-bit RGB pixels in one tile as large (a
+// row of tiles of 3 x side x side bytes) compressed with `compression`,
+// which declares `tileBytes` of data at byte 200 and holds `data`.
+Bytes TiledTiffDeclaring(std::uint32_t side, std::uint16_t compression, const Bytes& data,
+                         std::uint32_t tileBytes) {
+    return TiffFile({{256, kLong, side},
+                     {257, kLong, side},
+                     {258, kShort, 8},
+                     {259, kShort, compression},
+                     {262, kShort, 2},
+                     {277, kShort, 3},
+                     {322, kLong, side},
+                     {323, kLong, side},
+                     {324, kLong, 200},
+                     {325, kLong, tileBytes}},
+                    data);
+}
+
+// A progressive gray JPEG file of `width` x `height` whose first scan (of
+// DC coefficients) is cut off after a few bytes: the markers are the
+// format's (start of image, quantisation table, progressive start of frame,
+// a Huffman table of one 1-bit code, start of scan), built here.
+Bytes ProgressiveJpegDeclaring(std::uint16_t width, std::uint16_t height) {
+    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0};
+    jpeg.insert(jpeg.end(), 64, 1);
+    const Bytes frame = {0xFF, 0xC2, 0, 11, 8, static_cast<std::uint8_t>(height >> 8),
+                         static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width >> 8),
+                         static_cast<std::uint8_t>(width), 1, 1, 0x11, 0};
+    jpeg.insert(jpeg.end(), frame.begin(), frame.end());
+    // DC table 0: one code of 1 bit, for the value 0 (no difference).
+    const Bytes table = {0xFF, 0xC4, 0, 20, 0x00, 1};
+    jpeg.insert(jpeg.end(), table.begin(), table.end());
+    jpeg.insert(jpeg.end(), 16, 0);  // no codes of 2 to 16 bits; the value 0
+    const Bytes scan = {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 0, 0};
+    jpeg.insert(jpeg.end(), scan.begin(), scan.end());
+    jpeg.insert(jpeg.end(), 32, 0);
+    return jpeg;
 }
 
 struct Declared {
     const char* name;
-    std::string file;  // "jpg", "png", "tif", "bmp": a small file declaring a huge image
+    // "jpg", "png", "tif", "bmp": a small file declaring a huge image; within
+    // the pixel limit, "progressive-jpg", "cut-jpg" (a baseline file cut
+    // short), "interlaced-png" (its data cut short),
+    // "short-interlaced-png" (the chart's data for
+    // 8000 x 8000 pixels), "tiled-tif" (its one tile's data damaged),
+    // "tiled-tif-beyond" (its tile's data past the file's end) and
+    // "jpeg-tiled-tif" (its JPEG-compressed tile cut short), and
+    // "subsampled-jpeg-tiled-tif" (its tile sampled as RGB in TIFF is not)
+    std::string file;
     std::vector<std::string> options;
     std::string reason;
 };
@@ -270,9 +372,9 @@ void PrintTo(const Declared& c, std::ostream* os) { *os << c.name; }
 
 class PixelLimitTest : public ::testing::TestWithParam<Declared> {};
 
-// A few kilobytes that declare billions of pixels are refused within a
-// second, with a message naming the size and the limit, long before memory
-// for them is asked for.
+// A few kilobytes that declare billions of pixels, or more than a decoder
+// may hold, are refused within a second, with a message naming the size
+// and the limit, long before memory for them is asked for.
 TEST_P(PixelLimitTest, RefusesAtOnce) {
     const Declared& c = GetParam();
     ScratchDirectory dir;
@@ -281,16 +383,46 @@ TEST_P(PixelLimitTest, RefusesAtOnce) {
     Bytes file;
     if (c.file == "jpg") {
         file = WithJpegSize(FileBytes(dir.File("chart.jpg")), 60000, 60000);
+    } else if (c.file == "progressive-jpg") {
+        file = ProgressiveJpegDeclaring(32000, 32000);
+    } else if (c.file == "cut-jpg") {
+        file = WithJpegSize(FileBytes(dir.File("chart.jpg")), 30000, 30000);
+        file.resize(2000);
     } else if (c.file == "png") {
         file = WithPngSize(FileBytes(dir.File("chart.png")), 100000, 100000);
+    } else if (c.file == "interlaced-png") {
+        file = InterlacedPngDeclaring(32000, kFiguresCount ? 20000000 : 2000000);
+    } else if (c.file == "short-interlaced-png") {
+        file = WithPngSize(FileBytes(dir.File("chart.png")), 8000, 8000, true);
     } else if (c.file == "tif") {
         file = TiffDeclaring(50000, 50000);
+    } else if (c.file == "tiled-tif") {
+        file = TiledTiffDeclaring(8192, 8, ZlibStart(), 52);
+    } else if (c.file == "tiled-tif-beyond") {
+        file = TiledTiffDeclaring(8192, 8, ZlibStart(), 1000000);
+    } else if (c.file == "jpeg-tiled-tif" || c.file == "subsampled-jpeg-tiled-tif") {
+        // The chart's JPEG data, as libtiff's JPEG compression (7) holds it
+        // in a tile, cut short.
+        Bytes jpeg = WithJpegSize(FileBytes(dir.File("chart.jpg")), 2048, 2048);
+        jpeg.resize(2000);
+        if (c.file == "subsampled-jpeg-tiled-tif") {
+            // Its first component sampled 2 x 2, which RGB in TIFF is not.
+            const std::size_t frame = static_cast<std::size_t>(
+                std::search(jpeg.begin(), jpeg.end(), kStartOfFrame, kStartOfFrame + 2) -
+                jpeg.begin());
+            jpeg.at(frame + 11) = 0x22;
+        }
+        file = TiledTiffDeclaring(2048, 7, jpeg, static_cast<std::uint32_t>(jpeg.size()));
     } else {
         // The header and a few of its rows.
         file = mirrowen_test::Appended(mirrowen_test::BitmapHeader(40000, 40000), 4000);
     }
     ASSERT_LT(file.size(), 30000u);
-    const std::string source = dir.File("huge." + c.file);
+    const std::string extension = c.file.find("jpg") != std::string::npos   ? "jpg"
+                                  : c.file.find("tif") != std::string::npos ? "tif"
+                                  : c.file.find("png") != std::string::npos ? "png"
+                                                                            : c.file;
+    const std::string source = dir.File("huge." + extension);
     mirrowen_test::WriteBytes(source, file);
     // A bitmap from a pipe into a bitmap, read front to back with no size
     // known: the limit is what stands in the way (from a file, or copied
@@ -332,7 +464,31 @@ INSTANTIATE_TEST_SUITE_P(
                  "has 4054"},
         Declared{"png_with_the_limit_lowered", "png", {"--max-pixels", "90000"},
                  "huge.png' is 100000 x 100000 pixels (10000000000), more than the limit of "
-                 "90000 pixels"}),
+                 "90000 pixels"},
+        // Within the pixel limit: more than libjpeg or an interlaced PNG
+        // image may hold, cut short, too short for the data declared, or a
+        // row of tiles of 200 MB in a file of 252 bytes.
+        Declared{"progressive_jpeg_of_32000_squared", "progressive-jpg", {},
+                 "huge.jpg' is a progressive JPEG image, whose 2048000000 bytes of coefficients "
+                 "libjpeg would hold whole, more than the 268435456 allowed"},
+        Declared{"baseline_jpeg_of_30000_squared_cut_short", "cut-jpg", {},
+                 "huge.jpg' is cut short or damaged: Premature end of JPEG file"},
+        Declared{"interlaced_png_of_32000_squared", "interlaced-png", {},
+                 "huge.png' is an interlaced PNG image, whose 3072000000 bytes of pixels are "
+                 "held whole, more than the 268435456 allowed"},
+        Declared{"interlaced_png_too_short_for_its_data", "short-interlaced-png", {},
+                 "bytes of image data its header declares"},
+        Declared{"tiff_of_a_200_mb_tile_damaged", "tiled-tif", {},
+                 "huge.tif' cannot be read whole"},
+        Declared{"tiff_of_a_200_mb_tile_past_the_end", "tiled-tif-beyond", {},
+                 "huge.tif' is cut short: its tile 0 ends beyond the file"},
+        // libjpeg fills in what a JPEG-compressed tile lacks, with a warning.
+        Declared{"tiff_of_a_jpeg_tile_cut_short", "jpeg-tiled-tif", {},
+                 "huge.tif' is cut short or damaged: Premature end of JPEG file"},
+        // libtiff's message of two lines, on one.
+        Declared{"tiff_of_a_jpeg_tile_sampled_wrongly", "subsampled-jpeg-tiled-tif", {},
+                 "huge.tif' cannot be read whole: Improper JPEG sampling factors 2,2 "
+                 "Apparently should be 1,1.\n"}),
     [](const ::testing::TestParamInfo<Declared>& p) { return p.param.name; });
 
 // A lowered limit refuses an image of ordinary size, in every format.
@@ -355,6 +511,111 @@ TEST(PixelLimitTest, TakesTheLimitGiven) {
                              nullptr, &err),
                   0)
             << err;
+    }
+}
+
+// The bytes of the Exif data of PngExifTest: a TIFF header and an empty
+// directory, then filler.
+std::uint8_t ExifByte(std::uint64_t i) {
+    static const std::uint8_t kStart[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    return i < sizeof kStart ? kStart[i] : static_cast<std::uint8_t>(i * 7 + 1);
+}
+
+// `png` with an eXIf chunk of `size` bytes of ExifByte put after its header
+// chunk, or before its end chunk, written to `path` a block at a time (so
+// that the test's size, which a child's peak starts from, stays small).
+void WritePngWithExif(const std::string& path, const Bytes& png, std::uint32_t size, bool after) {
+    const std::size_t at = after ? png.size() - 12 : 8 + 12 + mirrowen_test::BigEndian32(png, 8);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(png.data(), 1, at, file);
+    Bytes head;
+    mirrowen_test::PutBigEndian32(&head, size);
+    head.insert(head.end(), {'e', 'X', 'I', 'f'});
+    std::fwrite(head.data(), 1, head.size(), file);
+    uLong crc = crc32(0, head.data() + 4, 4);
+    Bytes block(1 << 16);
+    for (std::uint64_t done = 0; done < size;) {
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - done));
+        for (std::size_t i = 0; i < piece; ++i) {
+            block[i] = ExifByte(done + i);
+        }
+        crc = crc32(crc, block.data(), static_cast<uInt>(piece));
+        std::fwrite(block.data(), 1, piece, file);
+        done += piece;
+    }
+    Bytes tail;
+    mirrowen_test::PutBigEndian32(&tail, static_cast<std::uint32_t>(crc));
+    tail.insert(tail.end(), png.begin() + static_cast<std::ptrdiff_t>(at), png.end());
+    std::fwrite(tail.data(), 1, tail.size(), file);
+    ASSERT_EQ(std::fclose(file), 0);
+}
+
+// The chunk types of the PNG file at `path`, read a block at a time, with
+// "eXIf" for each eXIf chunk of `size` bytes of ExifByte whose CRC-32
+// matches and "eXIf?" for any other.
+std::vector<std::string> ChunksWithExif(const std::string& path, std::uint32_t size) {
+    std::vector<std::string> types;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return types;
+    }
+    std::uint8_t head[8];
+    Bytes block(1 << 16);
+    bool read = std::fread(head, 1, 8, file) == 8;
+    while (read && std::fread(head, 1, 8, file) == 8) {
+        const std::uint32_t length = mirrowen_test::BigEndian32(Bytes(head, head + 4), 0);
+        std::string type(head + 4, head + 8);
+        bool same = length == size;
+        uLong crc = crc32(0, head + 4, 4);
+        for (std::uint64_t done = 0; read && done < length;) {
+            const std::size_t piece =
+                static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), length - done));
+            read = std::fread(block.data(), 1, piece, file) == piece;
+            crc = crc32(crc, block.data(), static_cast<uInt>(piece));
+            for (std::size_t i = 0; same && i < piece; ++i) {
+                same = block[i] == ExifByte(done + i);
+            }
+            done += piece;
+        }
+        std::uint8_t stored[4];
+        read = read && std::fread(stored, 1, 4, file) == 4;
+        same = same && read && mirrowen_test::BigEndian32(Bytes(stored, stored + 4), 0) == crc;
+        types.push_back(type == "eXIf" && !same ? "eXIf?" : type);
+    }
+    std::fclose(file);
+    return types;
+}
+
+// A PNG file's eXIf chunk of 16 MB (1 MB where the figures do not count),
+// before the pixels or after them, goes into the PNG output whole and where
+// it was, within a second (it took 15 s at a call to the file per byte) and
+// without being held more than a few times.
+TEST(PngExifTest, LargeChunkGoesThroughAtOnce) {
+    ScratchDirectory dir;
+    ASSERT_EQ(RunCommand({"chart", "-q", dir.File("chart.png")}), 0);
+    const std::uint32_t size = kFiguresCount ? 16000000 : 1000000;
+    const Bytes chart = FileBytes(dir.File("chart.png"));
+    for (const bool after : {false, true}) {
+        SCOPED_TRACE(after ? "after the pixels" : "before the pixels");
+        WritePngWithExif(dir.File("exif.png"), chart, size, after);
+        const Outcome outcome = RunProgram(
+            dir, {"convert", "-q", dir.File("exif.png"), dir.File("out.png"), "--cct", "5000"});
+        ASSERT_EQ(outcome.code, 0) << outcome.err;
+        const std::vector<std::string> types = ChunksWithExif(dir.File("out.png"), size);
+        EXPECT_EQ(std::count(types.begin(), types.end(), "eXIf"), 1);
+        EXPECT_EQ(std::count(types.begin(), types.end(), "eXIf?"), 0);
+        EXPECT_EQ(std::find(types.begin(), types.end(), "eXIf") >
+                      std::find(types.begin(), types.end(), "IDAT"),
+                  after);
+        const long peak = OwnPeakKilobytes(dir, outcome);
+        std::printf("%u bytes of Exif data %s the pixels: %.2f s, peak %.1f MB\n", size,
+                    after ? "after" : "before", outcome.seconds, peak / 1024.0);
+        if (kFiguresCount) {
+            EXPECT_LT(outcome.seconds, 1.0);
+            EXPECT_LT(peak, 100 * 1024);
+        }
     }
 }
 

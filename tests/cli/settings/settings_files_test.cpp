@@ -2,16 +2,19 @@
 // mirrowen settings set outside Windows: the .reg files it writes are the
 // ones the library reads, replaced whole, with their permissions and
 // links, and never when they do not parse or are read-only; writers take
-// turns through a lock file beside each.
+// turns through a lock file beside each, which is never a link or a FIFO.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -172,6 +175,65 @@ TEST(SettingsFilesTest, LeavesAReadOnlyFileAlone) {
         EXPECT_EQ(Text(file), before);
         EXPECT_FALSE(Exists(other));
         std::filesystem::remove(file);
+    }
+}
+
+// A lock file that is not a regular file of its own is refused at once in
+// one line, and nothing is made: a FIFO (whose open would wait for a
+// writer for ever), a dangling symbolic link (through which the writer,
+// root too, would make the file it names wherever that is), a link to a
+// lock file elsewhere.
+TEST(SettingsFilesTest, RefusesALockFileThatIsNoRegularFile) {
+    const XdgEnvironment environment;
+    const std::string file = environment.Root() + "/colour.reg";
+    const std::string lock = file + ".lock";
+    const std::string elsewhere = environment.Root() + "/elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    mirrowen_test::WriteWholeFile(elsewhere + "/real.lock", "");
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { return mkfifo(lock.c_str(), 0600) == 0; }, "it is not a regular file"},
+        {"dangling link", [&] { return symlink((elsewhere + "/made").c_str(), lock.c_str()) == 0; },
+         "it is a symbolic link"},
+        {"link to a file",
+         [&] { return symlink((elsewhere + "/real.lock").c_str(), lock.c_str()) == 0; },
+         "it is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make());
+        // A writer that waits in the open of the FIFO is let go after 5 s,
+        // so that it fails the test rather than hang it.
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!done.load() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            const int fd = done.load() ? -1 : open(lock.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                close(fd);
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        std::string err;
+        const int code = RunCommand({"settings", "set", "--file", file, "--manual", "1"}, nullptr,
+                                    &err);
+        const auto took = std::chrono::steady_clock::now() - start;
+        done = true;
+        watchdog.join();
+        EXPECT_EQ(code, 1);
+        EXPECT_LT(took, std::chrono::seconds(3));
+        EXPECT_EQ(err, "mirrowen settings set: cannot write '" + file +
+                           "': cannot open the lock file '" + lock + "': " + c.reason + "\n");
+        EXPECT_FALSE(Exists(file));
+        EXPECT_FALSE(Exists(elsewhere + "/made"));
+        EXPECT_EQ(Text(elsewhere + "/real.lock"), "");
+        std::filesystem::remove(lock);
     }
 }
 

@@ -2,8 +2,12 @@
 // mirrowen settings set --file PATH, on Windows as elsewhere: every value
 // goes into that one .reg file (made with its folder, or changed keeping
 // every other byte), a read-only one is left alone, and the places the
-// library reads (the registry on Windows) stay untouched.
+// library reads (the registry on Windows) stay untouched; on Windows a
+// lock file that is a link is refused.
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <filesystem>
 #include <memory>
@@ -13,6 +17,9 @@
 #include "hive_writer.h"
 #include "reg_text.h"
 #include "settings/settings_keys.h"
+#if defined(_WIN32)
+#include "cli/platform/wide_text_win32.h"
+#endif
 
 namespace {
 
@@ -83,5 +90,35 @@ TEST(SettingsSetFileTest, LeavesAReadOnlyFileAlone) {
     EXPECT_EQ(Text(file), before);
     fs::permissions(fs::u8path(file), fs::perms::owner_write, fs::perm_options::add);
 }
+
+#if defined(_WIN32)
+// A lock file that is a link (a reparse point) is refused at once in one
+// line, and nothing is made, not even the file it names.
+TEST(SettingsSetFileTest, RefusesALockFileThatIsALink) {
+    ScratchDirectory dir;
+    const std::string file = dir.File("colour.reg");
+    const std::string made = dir.File("made.lock");
+    namespace fs = std::filesystem;
+    // Without the privilege to make links, where developer mode allows it;
+    // Wine answers success and makes none.
+    const std::wstring lock = mirrowen_cli::WideFromUtf8(file + ".lock");
+    const DWORD unprivileged = 0x2;
+    const bool linked =
+        CreateSymbolicLinkW(lock.c_str(), mirrowen_cli::WideFromUtf8(made).c_str(), unprivileged);
+    const DWORD attributes = GetFileAttributesW(lock.c_str());
+    if (!linked || attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        GTEST_SKIP() << "no symbolic link can be made here";
+    }
+    std::string err;
+    EXPECT_EQ(RunCommand({"settings", "set", "--file", file, "--off"}, nullptr, &err), 1);
+    EXPECT_NE(err.find("cannot open the lock file '" + file +
+                       ".lock': it is a link (a reparse point)\n"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(fs::exists(fs::u8path(file)));
+    EXPECT_FALSE(fs::exists(fs::u8path(made)));
+}
+#endif
 
 }  // namespace
