@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/sensor/iio_sensors.h"
-#include "cli/sensor/iio_sysfs.h"
+#include "cli/sensor/sources/iio_sensors.h"
+#include "cli/sensor/sources/iio_sysfs.h"
 #include "scratch_directory.h"
 
 namespace {

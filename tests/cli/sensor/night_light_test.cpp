@@ -31,9 +31,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/sensor/light_source.h"
-#include "cli/sensor/night_light.h"
-#include "cli/sensor/night_light_relay.h"
+#include "cli/sensor/sources/light_source.h"
+#include "cli/sensor/sources/night_light.h"
+#include "cli/sensor/sources/night_light_relay.h"
 #include "scratch_directory.h"
 #include "settings/reg_file.h"
 #include "settings/settings_keys.h"

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/sensor/ambient_light_win32.h"
+#include "cli/sensor/sources/ambient_light_win32.h"
 #include "hive_writer.h"
 #include "scratch_directory.h"
 #include "settings/settings_keys.h"
