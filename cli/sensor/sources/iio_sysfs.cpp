@@ -60,8 +60,11 @@ IioAttribute ReadAt(int folder, const std::string& name) {
         return attribute;
     }
     attribute.state = IioAttribute::State::kUnreadable;
-    struct stat status = {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    // The 64-bit forms (g++ defines _GNU_SOURCE): on 32-bit systems the
+    // plain ones fail with EOVERFLOW where inode numbers or directory
+    // offsets need more than 32 bits.
+    struct stat64 status = {};
+    if (fstat64(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
         return attribute;
     }
@@ -152,8 +155,15 @@ bool ListIioDevices(const std::string& root, std::vector<IioEntry>* entries, std
         return false;
     }
     for (std::size_t seen = 0; seen < kMaxFolderEntries; ++seen) {
-        const struct dirent* entry = readdir(folder);
+        errno = 0;
+        const struct dirent64* entry = readdir64(folder);
         if (entry == nullptr) {
+            if (errno != 0) {
+                *error = std::strerror(errno);
+                closedir(folder);
+                entries->clear();
+                return false;
+            }
             break;
         }
         std::uint32_t number = 0;

@@ -172,8 +172,8 @@ public:
         }
         listener_.Reset();
         // The socket goes with the service, unless another one is there now.
-        struct stat now = {};
-        if (bound_ && lstat(path_.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) &&
+        struct stat64 now = {};
+        if (bound_ && lstat64(path_.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) &&
             now.st_dev == socketFile_.st_dev && now.st_ino == socketFile_.st_ino) {
             unlink(path_.c_str());
         }
@@ -219,11 +219,11 @@ private:
         } else if (errno != EEXIST) {
             return "cannot make the folder " + Quoted(folder) + ": " + ErrnoText(errno);
         }
-        struct stat info = {};
-        if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        struct stat64 info = {};
+        if (lstat64(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
             return Quoted(folder) + " is not a folder";
         }
-        if (lstat(path_.c_str(), &info) == 0) {
+        if (lstat64(path_.c_str(), &info) == 0) {
             if (!S_ISSOCK(info.st_mode)) {
                 return Quoted(path_) + " is there and is not a socket; it is left as it is";
             }
@@ -248,7 +248,7 @@ private:
                 0) {
             return "cannot listen on " + Quoted(path_) + ": " + ErrnoText(errno);
         }
-        if (lstat(path_.c_str(), &socketFile_) != 0 || !S_ISSOCK(socketFile_.st_mode)) {
+        if (lstat64(path_.c_str(), &socketFile_) != 0 || !S_ISSOCK(socketFile_.st_mode)) {
             return "cannot look at " + Quoted(path_) + " after binding it";
         }
         bound_ = true;
@@ -394,7 +394,9 @@ private:
     Descriptor listener_;
     Descriptor wake_[2];
     bool bound_ = false;
-    struct stat socketFile_ = {};  // the socket this service bound
+    // stat64 throughout: the plain form fails with EOVERFLOW on 32-bit systems
+    // where an inode number needs more than 32 bits.
+    struct stat64 socketFile_ = {};  // the socket this service bound
     std::thread thread_;
     std::mutex mutex_;
     std::vector<Relay> relays_;  // at most kMostRelays, one per uid
