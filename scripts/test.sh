@@ -101,6 +101,18 @@ wineserver -p </dev/null >/dev/null 2>&1 ||
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine wineboot -i </dev/null >/dev/null 2>&1 ||
     fail "Wine cannot run on this machine: wineboot cannot make a prefix in ${WINEPREFIX}."
+# A service that the tests start through Wine's service manager gets 60 s,
+# not 10, to answer it: on a loaded machine a fresh prefix's first services
+# take longer. Wine's services.exe reads the value (a text) when it starts,
+# so the prefix's programs start again afterwards.
+wine reg add 'HKLM\System\CurrentControlSet\Control' /v ServicesPipeTimeout /t REG_SZ \
+    /d 60000 /f </dev/null >/dev/null 2>&1 ||
+    fail "Wine cannot run on this machine: its registry cannot be written."
+wineserver -k </dev/null >/dev/null 2>&1 || true
+wineserver -w </dev/null >/dev/null 2>&1 || true
+wineserver -p </dev/null >/dev/null 2>&1 ||
+    fail "Wine cannot run on this machine: wineserver does not start again."
+wine wineboot </dev/null >/dev/null 2>&1 || true
 timings+=("Wine prefix: $((SECONDS - start)) s")
 
 for arch in x64 x86; do
