@@ -535,7 +535,20 @@ TEST(SensorApiService, RunsUnderTheServiceManagerUntilItsStopControl) {
                                       L"\" sensor run --service --interval 0.1 --file \"" +
                                       store + L"\"");
         ASSERT_NE(service.Handle(), nullptr) << GetLastError();
-        ASSERT_TRUE(StartServiceW(service.Handle(), 0, nullptr)) << GetLastError();
+        // A manager that is still starting its own services (a fresh Wine
+        // prefix) refuses to start another for a while: tried for 60 s.
+        DWORD startError = ERROR_SUCCESS;
+        const auto asked = std::chrono::steady_clock::now();
+        while (!StartServiceW(service.Handle(), 0, nullptr)) {
+            startError = GetLastError();
+            if (startError != ERROR_SERVICE_DATABASE_LOCKED ||
+                std::chrono::steady_clock::now() - asked > std::chrono::seconds(60)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            startError = ERROR_SUCCESS;
+        }
+        ASSERT_EQ(startError, static_cast<DWORD>(ERROR_SUCCESS));
         EXPECT_EQ(service.WaitFor(SERVICE_RUNNING, 10.0).dwCurrentState,
                   static_cast<DWORD>(SERVICE_RUNNING));
         // It keeps running, cycle after cycle, until it is asked to stop.
