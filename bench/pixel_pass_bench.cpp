@@ -154,6 +154,33 @@ void InPlaceInTurns(benchmark::State& state, std::int32_t cct, RgbTriple factors
         });
 }
 
+// One kernel forced, in turns with the memory pass, at `cct` with `factors`
+// (the cases above), as ConvertPixels runs it on the page.
+void InPlaceKernelInTurns(benchmark::State& state, PixelKernel kernel, std::int32_t cct,
+                          RgbTriple factors) {
+    if (!mirrowen::PixelKernelRuns(kernel, mirrowen::QueryProcessorFeatures())) {
+        state.SkipWithError("kernel not available here");
+        return;
+    }
+    std::vector<std::uint8_t>& page = Page();
+    RgbTriple gains;
+    mirrowen::SettingToGains(cct, &gains);
+    const ChannelFactors channel = {gains.blue * factors.blue, gains.green * factors.green,
+                                    gains.red * factors.red};
+    std::uint8_t key = 0x5A;
+    benchmark::DoNotOptimize(key);
+    TimeInTurns(
+        state,
+        [&] {
+            Flip(page.data(), page.size(), key);
+            return true;
+        },
+        [&] {
+            return mirrowen::ConvertPixels(kernel, channel, kPageWidth, kPageHeight,
+                                           kPageStride, page.data(), page.data()) == kernel;
+        });
+}
+
 // One kernel forced, with the channel factors of the setting above.
 void InPlaceKernel(benchmark::State& state, PixelKernel kernel) {
     if (!mirrowen::PixelKernelRuns(kernel, mirrowen::QueryProcessorFeatures())) {
@@ -200,8 +227,36 @@ BENCHMARK(InPlaceTableKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
 void InPlaceSse2Kernel(benchmark::State& state) { InPlaceKernel(state, PixelKernel::kSse2); }
 void InPlaceAvx2Kernel(benchmark::State& state) { InPlaceKernel(state, PixelKernel::kAvx2); }
 
+void InPlaceAvx512Kernel(benchmark::State& state) { InPlaceKernel(state, PixelKernel::kAvx512); }
+
 BENCHMARK(InPlaceSse2Kernel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InPlaceAvx2Kernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InPlaceAvx512Kernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each x86 kernel in turns with the memory pass, with the print's factors
+// and with corrected values on all three channels.
+BENCHMARK_CAPTURE(InPlaceKernelInTurns, sse2_print, PixelKernel::kSse2, kPrintCct, kPrintFactors)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(InPlaceKernelInTurns, sse2_all_corrected, PixelKernel::kSse2, 0,
+                  RgbTriple{0.7, 0.58, 0.35})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(InPlaceKernelInTurns, avx2_print, PixelKernel::kAvx2, kPrintCct, kPrintFactors)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(InPlaceKernelInTurns, avx2_all_corrected, PixelKernel::kAvx2, 0,
+                  RgbTriple{0.7, 0.58, 0.35})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(InPlaceKernelInTurns, avx512_print, PixelKernel::kAvx512, kPrintCct,
+                  kPrintFactors)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(InPlaceKernelInTurns, avx512_all_corrected, PixelKernel::kAvx512, 0,
+                  RgbTriple{0.7, 0.58, 0.35})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 #endif
 
 #if defined(__aarch64__) || defined(__arm__)

@@ -58,7 +58,11 @@ constexpr unsigned kSsse3 = 1u << 9;                 // leaf 1, ecx
 constexpr unsigned kOsxsave = 1u << 27;              // leaf 1, ecx
 constexpr unsigned kAvx = 1u << 28;                  // leaf 1, ecx
 constexpr unsigned kAvx2 = 1u << 5;                  // leaf 7, ebx
+constexpr unsigned kAvx512f = 1u << 16;              // leaf 7, ebx
+constexpr unsigned kAvx512bw = 1u << 30;             // leaf 7, ebx
 constexpr unsigned long long kSseAndAvxState = 0x6;  // XCR0: XMM and YMM halves
+// XCR0: opmask registers, upper halves of ZMM0-15, ZMM16-31, besides the above.
+constexpr unsigned long long kAvx512State = 0xE6;
 
 // `features`: leaf 1; `maxLeaf`: the highest leaf the processor answers.
 bool HasAvx2(const CpuidRegisters& features, unsigned maxLeaf) {
@@ -74,6 +78,15 @@ bool HasAvx2(const CpuidRegisters& features, unsigned maxLeaf) {
     return (Cpuid(7, 0).ebx & kAvx2) != 0;
 }
 
+// Only asked where HasAvx2 holds (leaf 7 answers, OSXSAVE is set).
+bool HasAvx512(bool avx2) {
+    if (!avx2 || (SavedRegisterState() & kAvx512State) != kAvx512State) {
+        return false;
+    }
+    const unsigned ebx = Cpuid(7, 0).ebx;
+    return (ebx & (kAvx512f | kAvx512bw)) == (kAvx512f | kAvx512bw);
+}
+
 }  // namespace
 
 ProcessorFeatures QueryProcessorFeatures() noexcept {
@@ -82,7 +95,8 @@ ProcessorFeatures QueryProcessorFeatures() noexcept {
         return ProcessorFeatures{false, false, false};
     }
     const CpuidRegisters features = Cpuid(1, 0);
-    return ProcessorFeatures{HasAvx2(features, maxLeaf), (features.ecx & kSsse3) != 0, false};
+    const bool avx2 = HasAvx2(features, maxLeaf);
+    return ProcessorFeatures{avx2, (features.ecx & kSsse3) != 0, false, HasAvx512(avx2)};
 }
 #elif defined(__aarch64__) || defined(_M_ARM64)
 ProcessorFeatures QueryProcessorFeatures() noexcept {

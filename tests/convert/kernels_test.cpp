@@ -149,7 +149,8 @@ std::vector<Geometry> ManyGeometries() {
     }
     // Every distance of the first pixel from a vector boundary, with rows
     // whose stride moves each row's distance and channel phase on.
-    for (size_t offset = 0; offset < 32; ++offset) {
+    // (64 bytes: the widest vectors, AVX-512's).
+    for (size_t offset = 0; offset < 64; ++offset) {
         geometries.push_back(Geometry{43, 3, 3 * 43 + 1, offset});
         geometries.push_back(Geometry{700, 2, 3 * 700 + 5, offset});
     }
@@ -212,7 +213,7 @@ TEST_P(KernelTest, RunsForFittingFactorsAndGivesWayToTheTableOtherwise) {
                   Kernel());
     }
     const bool simd = Kernel() == PixelKernel::kSse2 || Kernel() == PixelKernel::kAvx2 ||
-                      Kernel() == PixelKernel::kNeon;
+                      Kernel() == PixelKernel::kAvx512 || Kernel() == PixelKernel::kNeon;
     EXPECT_EQ(ConvertPixels(Kernel(), kUnfitting, 256, 1, 768, pixels.data(), pixels.data()),
               simd ? PixelKernel::kTable : Kernel());
 }
@@ -289,8 +290,9 @@ TEST(ChannelMultipliersTest, CorrectedValuesOfDecimalFactors) {
 }
 
 // Every name of the table, an unknown name, and none, on x86 processors
-// with and without AVX2: a named kernel serves every size, otherwise the
-// table serves small images and the fastest kernel the others.
+// with AVX-512, with AVX2 alone and without either: a named kernel serves
+// every size, otherwise the table serves small images and the fastest
+// kernel the others (AVX2 where AVX-512 runs too: that one only when named).
 TEST(ChoosePixelKernelsTest, NamedKernelsGiveWayDownAndAnythingElseIsTheFastestBySize) {
     if (!PixelKernelRuns(PixelKernel::kSse2, ProcessorFeatures{false, false, false})) {
         GTEST_SKIP() << "no x86 kernels in this build";
@@ -299,27 +301,35 @@ TEST(ChoosePixelKernelsTest, NamedKernelsGiveWayDownAndAnythingElseIsTheFastestB
     constexpr PixelKernel kTable = PixelKernel::kTable;
     constexpr PixelKernel kSse2 = PixelKernel::kSse2;
     constexpr PixelKernel kAvx2 = PixelKernel::kAvx2;
+    constexpr PixelKernel kAvx512 = PixelKernel::kAvx512;
     const struct {
         const char* name;
+        PixelKernelChoice withAvx512;
         PixelKernelChoice withAvx2;
         PixelKernelChoice withoutAvx2;
     } cases[] = {
-        {"scalar", {kScalar, kScalar}, {kScalar, kScalar}},
-        {"table", {kTable, kTable}, {kTable, kTable}},
-        {"sse2", {kSse2, kSse2}, {kSse2, kSse2}},
-        {"avx2", {kAvx2, kAvx2}, {kSse2, kSse2}},
-        {nullptr, {kTable, kAvx2}, {kTable, kSse2}},
-        {"", {kTable, kAvx2}, {kTable, kSse2}},
-        {"AVX2", {kTable, kAvx2}, {kTable, kSse2}},
-        {"avx2 ", {kTable, kAvx2}, {kTable, kSse2}},
-        {"neon", {kTable, kTable}, {kTable, kTable}},
+        {"scalar", {kScalar, kScalar}, {kScalar, kScalar}, {kScalar, kScalar}},
+        {"table", {kTable, kTable}, {kTable, kTable}, {kTable, kTable}},
+        {"sse2", {kSse2, kSse2}, {kSse2, kSse2}, {kSse2, kSse2}},
+        {"avx2", {kAvx2, kAvx2}, {kAvx2, kAvx2}, {kSse2, kSse2}},
+        {"avx512", {kAvx512, kAvx512}, {kAvx2, kAvx2}, {kSse2, kSse2}},
+        {nullptr, {kTable, kAvx2}, {kTable, kAvx2}, {kTable, kSse2}},
+        {"", {kTable, kAvx2}, {kTable, kAvx2}, {kTable, kSse2}},
+        {"AVX2", {kTable, kAvx2}, {kTable, kAvx2}, {kTable, kSse2}},
+        {"avx2 ", {kTable, kAvx2}, {kTable, kAvx2}, {kTable, kSse2}},
+        {"avx-512", {kTable, kAvx2}, {kTable, kAvx2}, {kTable, kSse2}},
+        {"neon", {kTable, kTable}, {kTable, kTable}, {kTable, kTable}},
     };
     for (const auto& c : cases) {
         const char* shown = c.name == nullptr ? "(unset)" : c.name;
+        const PixelKernelChoice all =
+            ChoosePixelKernels(c.name, ProcessorFeatures{true, true, false, true});
         const PixelKernelChoice with =
             ChoosePixelKernels(c.name, ProcessorFeatures{true, true, false});
         const PixelKernelChoice without =
             ChoosePixelKernels(c.name, ProcessorFeatures{false, true, false});
+        EXPECT_EQ(all.small, c.withAvx512.small) << shown;
+        EXPECT_EQ(all.large, c.withAvx512.large) << shown;
         EXPECT_EQ(with.small, c.withAvx2.small) << shown;
         EXPECT_EQ(with.large, c.withAvx2.large) << shown;
         EXPECT_EQ(without.small, c.withoutAvx2.small) << shown;
@@ -347,6 +357,7 @@ TEST(ChoosePixelKernelsTest, NeonWhereTheProcessorHasItAndTheTableOtherwise) {
         {"neon", {kNeon, kNeon}, {kTable, kTable}},
         {"sse2", {kTable, kTable}, {kTable, kTable}},
         {"avx2", {kTable, kTable}, {kTable, kTable}},
+        {"avx512", {kTable, kTable}, {kTable, kTable}},
         {nullptr, {kTable, kNeon}, {kTable, kTable}},
         {"NEON", {kTable, kNeon}, {kTable, kTable}},
     };
@@ -386,19 +397,22 @@ TEST(PixelKernelNamesTest, TheTableNamesEveryKernelOnce) {
 
 // ConvertPixels runs the kernel it is given, so a choice holds only kernels
 // that run: for every name of the table, an unknown name and none, on
-// processors with and without AVX2 or NEON, in every build.
+// processors with and without AVX-512, AVX2 or NEON, in every build.
 TEST(ChoosePixelKernelsTest, ChoosesOnlyKernelsThatRun) {
     std::vector<const char*> names = {nullptr, "mmx"};
     for (const PixelKernelEntry& entry : kPixelKernelNames) {
         names.push_back(entry.name);
     }
     for (const ProcessorFeatures processor :
-         {ProcessorFeatures{true, true, false}, ProcessorFeatures{false, true, false},
+         {ProcessorFeatures{true, true, false, true}, ProcessorFeatures{true, true, false},
+          ProcessorFeatures{false, true, false},
           ProcessorFeatures{false, false, false}, ProcessorFeatures{false, false, true}}) {
         for (const char* name : names) {
             const PixelKernelChoice choice = ChoosePixelKernels(name, processor);
-            SCOPED_TRACE(testing::Message() << (name == nullptr ? "(unset)" : name) << ", avx2 "
-                                            << processor.avx2 << ", neon " << processor.neon);
+            SCOPED_TRACE(testing::Message()
+                         << (name == nullptr ? "(unset)" : name) << ", avx512 "
+                         << processor.avx512 << ", avx2 " << processor.avx2 << ", neon "
+                         << processor.neon);
             EXPECT_TRUE(PixelKernelRuns(choice.small, processor));
             EXPECT_TRUE(PixelKernelRuns(choice.large, processor));
         }
@@ -409,6 +423,7 @@ TEST(LoadTimeTest, TheProcessorWasAskedAtLoadTime) {
     EXPECT_EQ(kLoadTime.processor.avx2, QueryProcessorFeatures().avx2);
     EXPECT_EQ(kLoadTime.processor.ssse3, QueryProcessorFeatures().ssse3);
     EXPECT_EQ(kLoadTime.processor.neon, QueryProcessorFeatures().neon);
+    EXPECT_EQ(kLoadTime.processor.avx512, QueryProcessorFeatures().avx512);
 }
 
 // Every 64-bit ARM processor has NEON, so larger images always take it there.

@@ -12,6 +12,8 @@ bool PixelKernelRuns(PixelKernel kernel, const ProcessorFeatures& processor) {
             return MIRROWEN_X86_KERNELS != 0;
         case PixelKernel::kAvx2:
             return MIRROWEN_X86_KERNELS != 0 && processor.avx2;
+        case PixelKernel::kAvx512:
+            return MIRROWEN_X86_KERNELS != 0 && processor.avx512;
         case PixelKernel::kNeon:
             return MIRROWEN_NEON_KERNEL != 0 && processor.neon;
     }
@@ -20,6 +22,9 @@ bool PixelKernelRuns(PixelKernel kernel, const ProcessorFeatures& processor) {
 
 PixelKernel RunningPixelKernel(PixelKernel requested, const ProcessorFeatures& processor) {
     PixelKernel kernel = requested;
+    if (kernel == PixelKernel::kAvx512 && !PixelKernelRuns(kernel, processor)) {
+        kernel = PixelKernel::kAvx2;
+    }
     if (kernel == PixelKernel::kAvx2 && !PixelKernelRuns(kernel, processor)) {
         kernel = PixelKernel::kSse2;
     }
@@ -34,6 +39,8 @@ PixelKernel FastestPixelKernel(const ProcessorFeatures& processor) {
     if (PixelKernelRuns(PixelKernel::kNeon, processor)) {
         return PixelKernel::kNeon;
     }
+    // AVX-512 only when named: on the processors measured so far it is slower
+    // than AVX2 at the print's factors (docs/internals.md).
     return RunningPixelKernel(PixelKernel::kAvx2, processor);
 }
 

@@ -12,15 +12,18 @@ namespace mirrowen {
 
 // Whether this build has `kernel` and a processor with `processor` runs it:
 // the scalar and table kernels everywhere, SSE2 in x86 builds (their
-// baseline), AVX2 in x86 builds on processors that have it, NEON in ARM
+// baseline), AVX2 and AVX-512 in x86 builds on processors that have them
+// (ProcessorFeatures::avx2, avx512), NEON in ARM
 // builds on processors that have it (every 64-bit one).
 bool PixelKernelRuns(PixelKernel kernel, const ProcessorFeatures& processor);
 
-// `requested` if it runs, otherwise the next one down that does: AVX2 gives
-// way to SSE2, SSE2 and NEON to the table.
+// `requested` if it runs, otherwise the next one down that does: AVX-512
+// gives way to AVX2, AVX2 to SSE2, SSE2 and NEON to the table.
 PixelKernel RunningPixelKernel(PixelKernel requested, const ProcessorFeatures& processor);
 
 // The fastest kernel that runs: AVX2, SSE2 or NEON, or else the table.
+// AVX-512 runs only when MIRROWEN_KERNEL names it, as it has not yet
+// beaten AVX2 on the processors measured.
 PixelKernel FastestPixelKernel(const ProcessorFeatures& processor);
 
 // Below this many pixel bytes the table kernel is the fastest: the SIMD

@@ -21,6 +21,9 @@ PixelKernel ConvertPixels(PixelKernel kernel, const ChannelFactors& factors,
     if (kernel != PixelKernel::kTable && FitChannelMultipliers(tables, &multipliers)) {
         switch (kernel) {
 #if MIRROWEN_X86_KERNELS
+            case PixelKernel::kAvx512:
+                ConvertPixelsAvx512(multipliers, tables, width, height, stride, src, dst);
+                return kernel;
             case PixelKernel::kAvx2:
                 ConvertPixelsAvx2(multipliers, tables, width, height, stride, src, dst);
                 return kernel;

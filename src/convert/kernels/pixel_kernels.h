@@ -13,6 +13,7 @@ enum class PixelKernel {
     kTable,   // one table lookup per byte; the portable fast kernel
     kSse2,    // x86 only
     kAvx2,    // x86 processors with AVX2 only
+    kAvx512,  // x86 processors with AVX-512 F and BW only
     kNeon,    // ARM processors with NEON only (every 64-bit one)
 };
 
@@ -28,6 +29,7 @@ constexpr PixelKernelEntry kPixelKernelNames[] = {
     {PixelKernel::kTable, "table"},
     {PixelKernel::kSse2, "sse2"},
     {PixelKernel::kAvx2, "avx2"},
+    {PixelKernel::kAvx512, "avx512"},
     {PixelKernel::kNeon, "neon"},
 };
 

@@ -2,7 +2,7 @@
 // The SIMD pixel kernel, written once for every instruction set.
 //
 // Each instruction set's file (sse2_kernel.cpp, avx2_kernel.cpp,
-// neon_kernel.cpp) defines,
+// avx512_kernel.cpp, neon_kernel.cpp) defines,
 // inside its own anonymous namespace, a struct Lanes with its vector type
 // and operations, includes this file right after it, and calls
 // ConvertWithLanes. Everything here is then compiled anew in that file's

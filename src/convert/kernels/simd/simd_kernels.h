@@ -28,6 +28,12 @@ void ConvertPixelsAvx2(const ChannelMultipliers& multipliers, const ChannelTable
                        std::int32_t width, std::int32_t height, std::int32_t stride,
                        const std::uint8_t* src, std::uint8_t* dst);
 
+// Needs a processor with AVX-512 F and BW, compiled for them alone as the
+// AVX2 kernel's file is for AVX2.
+void ConvertPixelsAvx512(const ChannelMultipliers& multipliers, const ChannelTables& tables,
+                         std::int32_t width, std::int32_t height, std::int32_t stride,
+                         const std::uint8_t* src, std::uint8_t* dst);
+
 // Needs a processor with NEON. On 32-bit ARM its source file alone is
 // compiled for NEON, as the AVX2 kernel's is for AVX2.
 void ConvertPixelsNeon(const ChannelMultipliers& multipliers, const ChannelTables& tables,
