@@ -263,7 +263,22 @@ BENCHMARK_CAPTURE(InPlaceKernelInTurns, avx512_all_corrected, PixelKernel::kAvx5
 void InPlaceNeonKernel(benchmark::State& state) { InPlaceKernel(state, PixelKernel::kNeon); }
 
 BENCHMARK(InPlaceNeonKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The NEON kernel in turns with the memory pass, as the x86 kernels above.
+BENCHMARK_CAPTURE(InPlaceKernelInTurns, neon_print, PixelKernel::kNeon, kPrintCct, kPrintFactors)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(InPlaceKernelInTurns, neon_all_corrected, PixelKernel::kNeon, 0,
+                  RgbTriple{0.7, 0.58, 0.35})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 #endif
+
+// The portable table kernel in turns, on every processor.
+BENCHMARK_CAPTURE(InPlaceKernelInTurns, table_print, PixelKernel::kTable, kPrintCct,
+                  kPrintFactors)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace mirrowen_bench
