@@ -36,14 +36,6 @@ constexpr PROPERTYKEY kLightTemperatureKelvins = {kSensorDataFields, 61};
 constexpr PROPERTYKEY kLightChromaticityX = {kSensorDataFields, 62};
 constexpr PROPERTYKEY kLightChromaticityY = {kSensorDataFields, 63};
 
-// The gates and what is plausible.
-constexpr double kDarkLux = 10.0;
-constexpr double kLargestDuv = 0.02;
-constexpr double kLowestKelvin = 1000.0;
-constexpr double kHighestKelvin = 25000.0;
-constexpr double kLowestCoordinate = 0.1;
-constexpr double kHighestCoordinate = 0.8;
-
 // More sensors than any machine has: the rest are not looked at.
 constexpr ULONG kMostSensors = 16;
 
@@ -53,7 +45,7 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-std::string LuxText(double lux) { return Fixed(lux, lux < kDarkLux ? 1 : 0) + " lux"; }
+std::string LuxText(double lux) { return Fixed(lux, lux < kDarknessLux ? 1 : 0) + " lux"; }
 
 // An HRESULT in words, with its number.
 std::string ErrorText(HRESULT result) {
@@ -165,7 +157,7 @@ LightSample SampleOf(const SensorApiValues& values) {
         sample.reason = "the sensor marks its sample not valid (covered?)";
         return sample;
     }
-    if (values.lux && *values.lux < kDarkLux) {
+    if (values.lux && *values.lux < kDarknessLux) {
         sample.reason = "darkness (" + LuxText(*values.lux) + ")";
         return sample;
     }
@@ -174,8 +166,8 @@ LightSample SampleOf(const SensorApiValues& values) {
         const double x = *values.x;
         const double y = *values.y;
         double duv = 0.0;
-        if (!Inside(x, kLowestCoordinate, kHighestCoordinate) ||
-            !Inside(y, kLowestCoordinate, kHighestCoordinate)) {
+        if (!Inside(x, kLowestXy, kHighestXy) ||
+            !Inside(y, kLowestXy, kHighestXy)) {
             sample.reason = "chromaticity out of range";
             return sample;
         }

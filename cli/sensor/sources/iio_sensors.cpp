@@ -18,10 +18,6 @@ namespace mirrowen_cli {
 
 namespace {
 
-constexpr double kLowestKelvin = 1000.0;
-constexpr double kHighestKelvin = 25000.0;
-constexpr double kLowestXy = 0.1;
-constexpr double kHighestXy = 0.8;
 // A device's name is shown up to this many bytes.
 constexpr std::size_t kMaxNameBytes = 64;
 

@@ -12,12 +12,6 @@
 
 namespace mirrowen_cli {
 
-// Below this illuminance a reading is darkness, when a device reports it.
-constexpr double kDarknessLux = 10.0;
-// Farther than this from the Planckian locus a light is not white enough
-// for a colour temperature to mean anything.
-constexpr double kLargestDuv = 0.02;
-
 // The IIO devices under `root` (/sys/bus/iio/devices), looked at afresh on
 // every scan, so that a device that goes and comes back is seen.
 //

@@ -12,6 +12,20 @@
 
 namespace mirrowen_cli {
 
+// The gates and what is plausible, for every source that measures light.
+// Below this illuminance a reading is darkness (the screen's light
+// dominates), when a device reports illuminance.
+constexpr double kDarknessLux = 10.0;
+// Farther than this from the Planckian locus a light is not white enough
+// for a colour temperature to mean anything.
+constexpr double kLargestDuv = 0.02;
+// A correlated colour temperature outside this range, kelvin, or
+// chromaticity coordinates outside this one, come from a fault.
+constexpr double kLowestKelvin = 1000.0;
+constexpr double kHighestKelvin = 25000.0;
+constexpr double kLowestXy = 0.1;
+constexpr double kHighestXy = 0.8;
+
 // One sample of one device.
 struct LightSample {
     // True when `kelvin` holds a reading that may be published; false when

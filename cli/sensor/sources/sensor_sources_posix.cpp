@@ -14,14 +14,12 @@ namespace mirrowen_cli {
 std::vector<std::unique_ptr<LightSource>> PlatformSources(const SensorOptions& options) {
     std::vector<std::unique_ptr<LightSource>> sources;
     sources.push_back(MakeIioSource(options.iioRoot));
+    // Inside a session its bus; the service, which has none, the relay.
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (bus != nullptr && *bus != '\0') {
-        sources.push_back(MakeSessionNightLightSource());
-    } else if (options.serveRelay) {
-        sources.push_back(MakeRelayedNightLightSource(options.relaySocket));
-    } else {
-        sources.push_back(MakeSessionNightLightSource());
-    }
+    const bool inSession = bus != nullptr && *bus != '\0';
+    sources.push_back(options.serveRelay && !inSession
+                          ? MakeRelayedNightLightSource(options.relaySocket)
+                          : MakeSessionNightLightSource());
     return sources;
 }
 
