@@ -7,6 +7,12 @@
 
 namespace mirrowen_cli {
 
+std::string FormatFixed(double value, int decimals) {
+    char text[400];  // the largest double in full, with its decimals
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
 std::string FormatNumber(double value, bool csv) {
     char text[32];
     std::snprintf(text, sizeof text, csv ? "%.17g" : "%.6f", value);

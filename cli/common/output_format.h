@@ -12,6 +12,9 @@ namespace mirrowen_cli {
 // give back the same double.
 std::string FormatNumber(double value, bool csv);
 
+// `value` with `decimals` digits after the point ("0.4476", "310").
+std::string FormatFixed(double value, int decimals);
+
 // The model temperature of a setting in kelvin; for the setting 0, which
 // applies no temperature correction, "none" (empty with `csv`).
 std::string FormatTemperature(std::int32_t cct, bool csv);

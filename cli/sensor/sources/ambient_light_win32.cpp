@@ -15,6 +15,7 @@
 #include <cstring>
 #include <utility>
 
+#include "cli/common/output_format.h"
 #include "cli/common/printable.h"
 #include "cli/platform/wide_text_win32.h"
 #include "color/robertson_cct.h"
@@ -39,13 +40,7 @@ constexpr PROPERTYKEY kLightChromaticityY = {kSensorDataFields, 63};
 // More sensors than any machine has: the rest are not looked at.
 constexpr ULONG kMostSensors = 16;
 
-std::string Fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string LuxText(double lux) { return Fixed(lux, lux < kDarknessLux ? 1 : 0) + " lux"; }
+std::string LuxText(double lux) { return FormatFixed(lux, lux < kDarknessLux ? 1 : 0) + " lux"; }
 
 // An HRESULT in words, with its number.
 std::string ErrorText(HRESULT result) {
@@ -130,10 +125,10 @@ std::string ReadsText(const SensorApiValues& values) {
     std::string reads;
     auto add = [&reads](const std::string& part) { reads += (reads.empty() ? "" : "; ") + part; };
     if (values.x && values.y) {
-        add("chromaticity x " + Fixed(*values.x, 4) + ", y " + Fixed(*values.y, 4));
+        add("chromaticity x " + FormatFixed(*values.x, 4) + ", y " + FormatFixed(*values.y, 4));
     }
     if (values.kelvin) {
-        add("colour temperature " + Fixed(*values.kelvin, 0) + " K");
+        add("colour temperature " + FormatFixed(*values.kelvin, 0) + " K");
     }
     if (values.lux) {
         add(LuxText(*values.lux));
@@ -176,7 +171,7 @@ LightSample SampleOf(const SensorApiValues& values) {
             return sample;
         }
         if (!(std::fabs(duv) <= kLargestDuv)) {
-            sample.reason = "light far from white (Duv " + Fixed(duv, 3) + ")";
+            sample.reason = "light far from white (Duv " + FormatFixed(duv, 3) + ")";
             return sample;
         }
     } else if (values.kelvin) {
@@ -186,7 +181,7 @@ LightSample SampleOf(const SensorApiValues& values) {
         return sample;
     }
     if (!(kelvin >= kLowestKelvin && kelvin <= kHighestKelvin)) {
-        sample.reason = "colour temperature " + Fixed(kelvin, 0) + " K out of range";
+        sample.reason = "colour temperature " + FormatFixed(kelvin, 0) + " K out of range";
         return sample;
     }
     sample.valid = true;

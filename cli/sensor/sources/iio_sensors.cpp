@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/common/output_format.h"
 #include "cli/common/printable.h"
 #include "cli/sensor/sources/iio_sysfs.h"
 #include "color/robertson_cct.h"
@@ -34,17 +35,11 @@ constexpr RawReading kRawReadings[] = {
     {10000.0, "raw / 10 000"},
 };
 
-std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 // XYZ in whatever unit the sensor gives: one decimal for the figures of
 // tens and more, four significant digits for small ones.
 std::string Short(double value) {
     if (std::fabs(value) >= 10.0) {
-        return Fixed(value, 1);
+        return FormatFixed(value, 1);
     }
     char text[32];
     std::snprintf(text, sizeof text, "%.4g", value);
@@ -159,17 +154,17 @@ Attempt TryChromaticity(const IioDevice& device) {
         std::vector<double> values;
         if (!ReadRawPlausibly({&x, &y}, PlausibleXy, "chromaticity", "these channels'", &values,
                               &attempt.note)) {
-            attempt.reads = "chromaticity x " + Fixed(attempt.x, 4) + ", y " + Fixed(attempt.y, 4);
+            attempt.reads = "chromaticity x " + FormatFixed(attempt.x, 4) + ", y " + FormatFixed(attempt.y, 4);
             Fail(&attempt,
-                 "implausible chromaticity (x " + Fixed(attempt.x, 4) + ", y " +
-                     Fixed(attempt.y, 4) + ")",
+                 "implausible chromaticity (x " + FormatFixed(attempt.x, 4) + ", y " +
+                     FormatFixed(attempt.y, 4) + ")",
                  "implausible");
             return attempt;
         }
         attempt.x = values[0];
         attempt.y = values[1];
     }
-    attempt.reads = "chromaticity x " + Fixed(attempt.x, 4) + ", y " + Fixed(attempt.y, 4);
+    attempt.reads = "chromaticity x " + FormatFixed(attempt.x, 4) + ", y " + FormatFixed(attempt.y, 4);
     attempt.usable = true;
     attempt.hasXy = true;
     return attempt;
@@ -194,14 +189,14 @@ Attempt TryColourTemperature(const IioDevice& device) {
         std::vector<double> values;
         if (!ReadRawPlausibly({&cct}, PlausibleKelvin, "colour temperature", "this channel's",
                               &values, &attempt.note)) {
-            attempt.reads = "colour temperature " + Fixed(attempt.kelvin, 0) + " K";
-            Fail(&attempt, "implausible colour temperature (" + Fixed(attempt.kelvin, 0) + " K)",
+            attempt.reads = "colour temperature " + FormatFixed(attempt.kelvin, 0) + " K";
+            Fail(&attempt, "implausible colour temperature (" + FormatFixed(attempt.kelvin, 0) + " K)",
                  "implausible");
             return attempt;
         }
         attempt.kelvin = values[0];
     }
-    attempt.reads = "colour temperature " + Fixed(attempt.kelvin, 0) + " K";
+    attempt.reads = "colour temperature " + FormatFixed(attempt.kelvin, 0) + " K";
     attempt.usable = true;
     return attempt;
 }
@@ -233,8 +228,8 @@ Attempt TryXyz(const IioDevice& device) {
     }
     if (!PlausibleXy(attempt.x) || !PlausibleXy(attempt.y)) {
         Fail(&attempt,
-             "implausible chromaticity from XYZ (x " + Fixed(attempt.x, 4) + ", y " +
-                 Fixed(attempt.y, 4) + ")",
+             "implausible chromaticity from XYZ (x " + FormatFixed(attempt.x, 4) + ", y " +
+                 FormatFixed(attempt.y, 4) + ")",
              "implausible");
         return attempt;
     }
@@ -248,7 +243,7 @@ LightSample SampleOf(const std::vector<Attempt>& tried, const IioChannel& illumi
     LightSample sample;
     const Attempt& used = tried.back();
     if (illuminance.readable && illuminance.value < kDarknessLux) {
-        sample.reason = "darkness (" + Fixed(illuminance.value, 0) + " lux)";
+        sample.reason = "darkness (" + FormatFixed(illuminance.value, 0) + " lux)";
         return sample;
     }
     const std::string saturated =
@@ -266,15 +261,15 @@ LightSample SampleOf(const std::vector<Attempt>& tried, const IioChannel& illumi
         double duv = 0.0;
         if (!mirrowen::ChromaticityToCct(used.x, used.y, &kelvin, &duv)) {
             sample.reason =
-                "no colour temperature (x " + Fixed(used.x, 4) + ", y " + Fixed(used.y, 4) + ")";
+                "no colour temperature (x " + FormatFixed(used.x, 4) + ", y " + FormatFixed(used.y, 4) + ")";
             return sample;
         }
         if (std::fabs(duv) > kLargestDuv) {
-            sample.reason = "far from white (Duv " + Fixed(duv, 3) + ")";
+            sample.reason = "far from white (Duv " + FormatFixed(duv, 3) + ")";
             return sample;
         }
         if (!PlausibleKelvin(kelvin)) {
-            sample.reason = "implausible colour temperature (" + Fixed(kelvin, 0) + " K)";
+            sample.reason = "implausible colour temperature (" + FormatFixed(kelvin, 0) + " K)";
             return sample;
         }
     }
@@ -300,7 +295,7 @@ std::optional<DeviceLook> LookAt(const std::string& root, const IioEntry& entry)
     report.name = DeviceName(entry, device);
     const IioChannel illuminance = ReadIioChannel(device, "illuminance", "illuminance");
     const std::string lux =
-        illuminance.readable ? Fixed(illuminance.value, 0) + " lux" : "illuminance unreadable";
+        illuminance.readable ? FormatFixed(illuminance.value, 0) + " lux" : "illuminance unreadable";
 
     std::vector<Attempt> tried;
     Attempt (*const ways[])(const IioDevice&) = {TryChromaticity, TryColourTemperature, TryXyz};
